@@ -1,0 +1,96 @@
+// KUKA position declarations: "DECL E6POS XP1={X 100.5,Y -20.25,Z 300,A 90,B 0,C -90,S 6,T 27}",
+// also written "DECL#E6POS ...={X#100.5,...}". The declaration is taken apart by its structure: the
+// components between the braces, each a key and a value separated by blanks or "#"; X, Y, Z, A, B
+// and C are read, the others (S, T, external axes) ignored. Spacing and the names of the
+// positions may vary freely.
+#include <array>
+
+#include "input/ControllerLines.h"
+#include "input/RobotFileReaders.h"
+#include "input/TextLines.h"
+
+namespace kal {
+
+namespace {
+
+using controller::equalsIgnoringCase;
+
+bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '#'; }
+
+// True when the line declares an E6POS: "DECL", blanks or "#", "E6POS", then a blank or "#".
+// `rest` receives the text after the type.
+bool isE6PosDeclaration(std::string_view line, std::string_view& rest) {
+    line = trimBlanks(line);
+    if (line.size() < 10 || !equalsIgnoringCase(line.substr(0, 4), "DECL")) return false;
+    std::size_t i = 4;
+    if (i >= line.size() || !isSeparator(line[i])) return false;
+    while (i < line.size() && isSeparator(line[i])) ++i;
+    if (line.size() - i < 5 || !equalsIgnoringCase(line.substr(i, 5), "E6POS")) return false;
+    i += 5;
+    if (i < line.size() && !isSeparator(line[i])) return false;
+    rest = line.substr(i);
+    return true;
+}
+
+constexpr std::array<char, 6> kKeys = {'X', 'Y', 'Z', 'A', 'B', 'C'};
+
+}  // namespace
+
+OcsPointSet parseKukaDatFile(std::string_view bytes, const std::string& path, const ReadOptions& options) {
+    checkUnitFactors(options);
+    const TextLines lines(bytes);
+    OcsPointSet set;
+    for (std::int32_t i = 0; i < lines.size(); ++i) {
+        const std::int32_t row = i + 1;
+        std::string_view rest;
+        if (lines[i].size() > kMaxLineLength)
+            controller::refuseRow(
+                options, path, row,
+                "the line is longer than " + std::to_string(kMaxLineLength) + " characters");
+        if (!isE6PosDeclaration(lines[i], rest)) continue;
+        auto refuse = [&](const std::string& what) { controller::refuseRow(options, path, row, what); };
+        const auto eq = rest.find('=');
+        if (eq == std::string_view::npos) refuse("the E6POS declaration has no value (\"=\" is missing)");
+        const auto open = rest.find_first_not_of(" \t", eq + 1);
+        if (open == std::string_view::npos || rest[open] != '{')
+            refuse("the E6POS declaration has no opening brace \"{\"");
+        const auto close = rest.find('}', open);
+        if (close == std::string_view::npos) refuse("the E6POS declaration has no closing brace \"}\"");
+        std::string_view body = rest.substr(open + 1, close - open - 1);
+
+        std::array<std::string_view, 6> text{};
+        std::array<bool, 6> found{};
+        while (!body.empty()) {
+            const auto comma = body.find(',');
+            std::string_view component = trimBlanks(body.substr(0, comma));
+            body = comma == std::string_view::npos ? std::string_view() : body.substr(comma + 1);
+            std::size_t k = 0;
+            while (k < component.size() && !isSeparator(component[k])) ++k;
+            const auto key = component.substr(0, k);
+            while (k < component.size() && isSeparator(component[k])) ++k;
+            // Every component is a name and a value; anything else is a damaged declaration
+            // (a decimal comma splits a value in two).
+            const bool letter =
+                !key.empty() && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= 'a' && key[0] <= 'z'));
+            if (!letter || k == component.size())
+                refuse("the component \"" + std::string(component.substr(0, 40)) +
+                       "\" of the E6POS declaration is not a name and a value");
+            for (std::size_t j = 0; j < kKeys.size(); ++j)
+                if (!found[j] && key.size() == 1 && equalsIgnoringCase(key, std::string_view(&kKeys[j], 1)))
+                    found[j] = true, text[j] = trimBlanks(component.substr(k));
+        }
+        for (std::size_t j = 0; j < kKeys.size(); ++j)
+            if (!found[j]) refuse("the E6POS declaration has no component " + std::string(1, kKeys[j]));
+        std::array<double, 6> v{};
+        for (std::size_t j = 0; j < kKeys.size(); ++j)
+            v[j] = controller::number(text[j], j < 3 ? options.lengthFactor : options.angleFactor, options,
+                                      path, row, std::string(1, kKeys[j]));
+        set.add(std::to_string(set.points.count() + 1), v[0], v[1], v[2], v[3], v[4], v[5]);
+    }
+    if (set.points.count() == 0)
+        controller::refuseRow(options, path, 0, "the file holds no position declaration \"DECL E6POS\"");
+    set.finish(true);
+    return set;
+}
+
+}  // namespace kal
