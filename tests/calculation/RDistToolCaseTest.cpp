@@ -1,0 +1,76 @@
+// The robot-tool fit as a user meets it: 10 points, rot x 10°, rot y' 20°, rot z'' 30°, T (100,
+// -50, 25) mm, each OCS point 50 mm from its transformed MCS point in a direction of its own, no
+// noise (the points of examples/tool-mcs.txt and tool-ocs.txt). The 6-parameter preset, R Dist.
+// ticked, Calculate: the fit used to stop after 11 iterations with "The used points cannot determine
+// "R Dist." ... (the normal equations are singular)", though these points determine every
+// parameter. It reaches R Dist 50.000 with the true pose.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "shared/Constants.h"
+#include "support/CalculationFixture.h"
+
+namespace kal {
+namespace {
+
+using testing::CalculationFixture;
+
+struct ToolPoint {
+    std::array<double, 3> mcs, ocs;
+};
+
+const ToolPoint kToolPoints[] = {
+    {{58.765990, -304.236245, 90.241272}, {-70.743467, -277.240478, 206.809015}},
+    {{-153.631091, 59.795637, -138.697310}, {-1.777052, -2.851641, -178.968185}},
+    {{237.244082, -77.342783, 204.724962}, {165.760510, -162.476823, 283.358621}},
+    {{-333.864380, -387.419970, 91.296218}, {-430.457501, -143.014909, 65.118224}},
+    {{68.120701, 413.073741, -238.927274}, {436.127830, 228.585464, -223.903099}},
+    {{-479.563427, -215.435061, 292.495127}, {-431.147561, 116.705556, 190.049702}},
+    {{478.371021, -6.440610, -119.355293}, {547.217987, -340.604549, 104.255776}},
+    {{-285.542509, -468.265254, -422.402311}, {-260.595037, -457.069895, -408.654630}},
+    {{314.399910, -244.900971, -151.365505}, {228.972686, -447.676086, 75.884394}},
+    {{-135.755227, 152.276745, 44.380404}, {105.960184, 167.383067, 16.620769}},
+};
+
+JobState toolJob() {
+    testing::SyntheticRecipe recipe;
+    recipe.points = 10;
+    JobState job = testing::makeSyntheticJob(recipe);
+    for (std::int32_t k = 1; k <= 10; ++k) {
+        const ToolPoint& p = kToolPoints[k - 1];
+        const auto kz = static_cast<std::size_t>(k);
+        job.MCS_X.set(k, p.mcs[0]), job.MCS_Y.set(k, p.mcs[1]), job.MCS_Z[kz] = p.mcs[2];
+        job.MCSt_X.set(k, p.mcs[0]), job.MCSt_Y.set(k, p.mcs[1]), job.MCSt_Z[kz] = p.mcs[2];
+        job.OCS_X.set(k, p.ocs[0]), job.OCS_Y.set(k, p.ocs[1]), job.OCS_Z[kz] = p.ocs[2];
+    }
+    job.RawScale = 2;  // the settings' default
+    return job;
+}
+
+TEST(RDistToolCase, TenPointToolJobConvergesToItsRDist) {
+    CalculationFixture f(toolJob());
+    ASSERT_EQ(f.job.RDist(), 0.0);  // R Dist starts at 0, as in a fresh job
+    f.panel().setEstimate(kRDist, true);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.panel().row(kRDist).valueText, "50.000");
+    EXPECT_NEAR(f.job.RDist(), 50.0, 1e-5);
+    EXPECT_NEAR(f.job.TraX(), 100.0, 1e-5);
+    EXPECT_NEAR(f.job.TraY(), -50.0, 1e-5);
+    EXPECT_NEAR(f.job.TraZ(), 25.0, 1e-5);
+    EXPECT_NEAR(f.job.RotX(), 10 * kPi / 180, 1e-8);
+    EXPECT_NEAR(f.job.RotY(), 20 * kPi / 180, 1e-8);
+    EXPECT_NEAR(f.job.RotZ(), 30 * kPi / 180, 1e-8);
+    // The shown residuals (each point's distance residual along its direction) vanish.
+    for (std::int32_t k = 1; k <= 10; ++k) {
+        const auto kz = static_cast<std::size_t>(k);
+        const double dx = f.job.MCSt_X[k] - f.job.OCS_X[k], dy = f.job.MCSt_Y[k] - f.job.OCS_Y[k],
+                     dz = f.job.MCSt_Z[kz] - f.job.OCS_Z[kz];
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 0.0, 1e-4) << k;
+    }
+}
+
+}  // namespace
+}  // namespace kal
