@@ -162,32 +162,8 @@ class StreamedStep {
                 builder.addOrdinaryNormalMatrix(*moments, eq);
                 builder.addOrdinaryRightHandSide(sums, eq);
             }
-        } else if (lay.distanceRows) {
-            // Point i's distance observation weighs what its z coordinate weighs.
-            for (std::int32_t i = 1; i <= n; ++i) {
-                const double p = P_(3 * i, 1);
-                builder.distanceRow(i, rows.d, rows.dl);
-                eq.addRow(rows.d, rows.dl, p);
-                if (keep) squares += p * rows.dl * rows.dl;
-                if (i % kPollEveryPoints == 0) ctx_.poll();
-            }
         } else {
-            for (std::int32_t i = 1; i <= n; ++i) {
-                builder.build(i, rows);
-                if (lay.rDistMode) {
-                    // Point i's distance observation weighs what its z coordinate weighs.
-                    if (lay.distanceRows) {
-                        eq.addRow(rows.d, rows.dl, P_(3 * i, 1));
-                        if (keep) squares += P_(3 * i, 1) * rows.dl * rows.dl;
-                    }
-                } else {
-                    const std::int32_t r = 3 * i - 2;
-                    for (int j = 0; j < 3; ++j) eq.addRow(rows.a[j], rows.l[j], P_(r + j, 1));
-                    if (keep)
-                        for (int j = 0; j < 3; ++j) squares += P_(r + j, 1) * rows.l[j] * rows.l[j];
-                }
-                if (i % kPollEveryPoints == 0) ctx_.poll();
-            }
+            squares = addToolRows(builder, eq, true);
         }
         phase(kTextInversion);
         const Matrix N = eq.normalMatrix();
@@ -219,6 +195,55 @@ class StreamedStep {
         }
         phase(kTextCorrections);
         return true;
+    }
+
+    // Adds the rows of the robot-tool models (distance rows, or the ordinary rows with the use-ABC
+    // terms) of every point into eq; returns their weighted sum of squares.
+    double addToolRows(DesignRowBuilder& builder, NormalEquations& eq, bool poll) {
+        const DesignLayout& lay = builder.layout();
+        const std::int32_t n = job_.IdenticalCount;
+        PointRows rows;
+        double squares = 0.0;
+        if (lay.distanceRows) {
+            // Point i's distance observation weighs what its z coordinate weighs.
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const double p = P_(3 * i, 1);
+                builder.distanceRow(i, rows.d, rows.dl);
+                eq.addRow(rows.d, rows.dl, p);
+                squares += p * rows.dl * rows.dl;
+                if (poll && i % kPollEveryPoints == 0) ctx_.poll();
+            }
+            return squares;
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+            builder.build(i, rows);
+            if (!lay.rDistMode) {
+                const std::int32_t r = 3 * i - 2;
+                for (int j = 0; j < 3; ++j) {
+                    eq.addRow(rows.a[j], rows.l[j], P_(r + j, 1));
+                    squares += P_(r + j, 1) * rows.l[j] * rows.l[j];
+                }
+            }
+            if (poll && i % kPollEveryPoints == 0) ctx_.poll();
+        }
+        return squares;
+    }
+
+    // The plain correction of the normal equations at the job's parameters (the robot-tool models),
+    // or none where they are singular there.
+    std::optional<Matrix> plainCorrectionAt(const EngineControls& controls) {
+        DesignRowBuilder builder(job_, controls, states_, origin_);
+        builder.useFrames(frames());
+        const std::int32_t nU = builder.layout().nU;
+        NormalEquations eq(nU);
+        addToolRows(builder, eq, false);
+        Matrix Q, x;
+        try {
+            solveNormalEquations(eq.normalMatrix(), eq.rightHandSide(), nU, Q, x);
+        } catch (const NumericError&) {
+            return std::nullopt;
+        }
+        return x;
     }
 
     // What run() kept with `keep`.
@@ -518,9 +543,9 @@ struct Snapshot {
     }
 };
 
-// The fits with several valleys, R Dist (distance rows) and the offset vector (use-ABC terms), get
-// the start search and the step control. The other models keep the plain iteration.
-bool isGuarded(const DesignLayout& lay) { return lay.distanceRows || lay.useAbcTerms; }
+// The fits with several valleys get the start search and the step control. The other models keep
+// the plain iteration.
+bool isGuarded(const DesignLayout& lay) { return hasSeveralValleys(lay); }
 
 // Two fits whose weighted sums of squares differ by less than this share (and kExactSquares mm²)
 // are one fit to the sums' rounding.
@@ -591,9 +616,8 @@ std::string notConvergedMessage(const DesignLayout& lay, std::int32_t iterations
 // exactly on a singular N, where they leave a parameter open (every OCS point beside its partner in
 // one plane: tra z and R Dist trade off along a whole line of exact fits).
 void controlStep(JobState& job, const ParamStates& states, const EngineControls& controls,
-                 const PointOrigin& origin, const Matrix& P, const DesignLayout& lay,
-                 const StreamedStep& step, bool solved, std::int32_t iterations, double thr, Matrix& x,
-                 Matrix& Qxx, bool& plain) {
+                 const PointOrigin& origin, const Matrix& P, const DesignLayout& lay, StreamedStep& step,
+                 bool solved, std::int32_t iterations, double thr, Matrix& x, Matrix& Qxx, bool& plain) {
     const std::int32_t nU = lay.nU;
     const double base = step.squareSum();
     const Snapshot saved(job);
@@ -624,6 +648,27 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
     }
     if (solved && (largestOf(x, nU) < kUntestedCorrection || squaresAfter(x) < base)) return;
     plain = false;
+    if (solved) {
+        // Rows of very different weights (the L1 loop's, up to 1e12) turn a plain step into one
+        // that raises the sum: the heavy rows, fitted to their rounding, bend away along the step.
+        // The plain step from where it leads brings them back; the two together are taken when
+        // they lower the sum (no step that raises it is ever taken).
+        Matrix both = x;
+        bool found = false;
+        try {
+            applyCorrections(job, states, x);
+            if (const auto x2 = step.plainCorrectionAt(controls)) {
+                for (std::int32_t c = 1; c <= nU; ++c) both(c, 1) += (*x2)(c, 1);
+                found = true;
+            }
+        } catch (const NumericError&) {
+        }
+        saved.restore(job);
+        if (found && squaresAfter(both) < base) {
+            x = std::move(both);
+            return;
+        }
+    }
     for (double lambda = kFirstDamping; lambda <= kLargestDamping; lambda *= 10) {
         Matrix damped = N;
         for (std::int32_t c = 1; c <= nU; ++c) damped(c, c) = N(c, c) * (1.0 + lambda);
@@ -653,6 +698,8 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
 using Params = std::array<double, kParamCount + 1>;
 
 }  // namespace
+
+bool hasSeveralValleys(const DesignLayout& lay) { return lay.distanceRows || lay.useAbcTerms; }
 
 std::optional<EngineWarning> AngleUnitWarning(const JobState& job) {
     if (job.WinkelWarnungGezeigt || !job.UseAbcMode || job.AngleUnitName == "degree") return std::nullopt;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/CalcResults.h"
+#include "engine/DesignMatrix.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineWarning.h"
 #include "engine/ParameterStates.h"
@@ -74,6 +75,11 @@ struct SolveStart {
     // scales too) replace the start values; held slots keep their typed values.
     std::array<double, kParamCount + 1> params{};
 };
+
+// The fits whose sum of squares has several valleys, which start from the start search and go on
+// from where a loop or series stands (SolveStart): R Dist (distance rows) and the offset vector
+// (use-ABC terms). The ordinary models start as specified in every solve.
+bool hasSeveralValleys(const DesignLayout& lay);
 
 // Estimates the "float" parameters (CalcHelmert). nU must equal the number of "float" slots, nObs 3 ×
 // IdenticalCount, P (0..nObs, 0..1) holds the observation weights.

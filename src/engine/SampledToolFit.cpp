@@ -360,9 +360,7 @@ bool SampledToolFit::normalEquations(const State& st, double* N, double* g, doub
             ++nd;
         }
     }
-    int freeRot[3], nr = 0;
-    for (int k = 0; k < 3; ++k)
-        if (!heldRot_[at(k)]) freeRot[nr++] = k;
+    const int nr = nRot_;
     int freeTra[3], nt = 0;
     for (int j = 0; j < 3; ++j)
         if (!heldTra_[at(j)]) freeTra[nt++] = j;
