@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/SampledToolFit.h"
 #include "engine/TransformModel.h"
 #include "shared/Constants.h"
 #include "shared/Errors.h"
@@ -120,14 +121,16 @@ namespace {
 
 using Params = std::array<double, kParamCount + 1>;
 
-WorkMatrix rotationOf(double a, double b, double c) {
-    Matrix M(3, 3);
-    matFromAnglesXYZ(a, b, c, M);
-    WorkMatrix R{};
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) R[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = M(i, j);
-    return R;
+WorkMatrix asWork(const Rotation3& r) {
+    WorkMatrix w{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            w[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j + 1)] =
+                r[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    return w;
 }
+
+WorkMatrix rotationOf(double a, double b, double c) { return asWork(rotationOfAngles(a, b, c)); }
 
 // The angle triple of the point rotation Q that lies nearer to the held rotation angles (the
 // held ones then replace theirs), or solution 1 when none is held.
@@ -321,21 +324,11 @@ void fitRigidWithHeldRows(const StartPoints& s, const DesignLayout& lay, double 
     if (u == 0) return;
     double base = rigidSquares(s, pose);
     double lambda = 1e-3;
-    constexpr double h = 1e-6;
     for (int iteration = 0; iteration < 50 && std::isfinite(base); ++iteration) {
-        // Derivatives of the turned point by each angle, from central differences of the matrix.
-        WorkMatrix dQ[3]{};
-        for (int a = 0; a < 3; ++a) {
-            double up[3] = {pose[3], pose[4], pose[5]}, down[3] = {pose[3], pose[4], pose[5]};
-            up[a] += h, down[a] -= h;
-            const WorkMatrix Qu = rotationOf(up[0], up[1], up[2]), Qd = rotationOf(down[0], down[1], down[2]);
-            for (int i = 1; i <= 3; ++i)
-                for (int j = 1; j <= 3; ++j)
-                    dQ[a][static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                        (Qu[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] -
-                         Qd[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) /
-                        (2 * h);
-        }
+        // Derivatives of the turned point by each angle.
+        Rotation3 d[3];
+        rotationDerivatives(pose[3], pose[4], pose[5], d);
+        const WorkMatrix dQ[3] = {asWork(d[0]), asWork(d[1]), asWork(d[2])};
         const WorkMatrix Q = rotationOf(pose[3], pose[4], pose[5]);
         std::array<std::array<double, 7>, 6> N{};
         std::array<double, 6> g{};
@@ -372,9 +365,10 @@ void fitRigidWithHeldRows(const StartPoints& s, const DesignLayout& lay, double 
                 for (int c = 0; c < u; ++c)
                     largest = std::max(largest, std::fabs(dx[static_cast<std::size_t>(c)]));
                 std::copy(trial, trial + 6, pose);
+                // A start needs no more than this: the fit goes on from it.
+                moved = largest > 1e-12 && base - sum > 1e-8 * base;
                 base = sum;
                 lambda = std::max(1e-6, lambda / 10);
-                moved = largest > 1e-12;
                 break;
             }
         }
@@ -384,16 +378,15 @@ void fitRigidWithHeldRows(const StartPoints& s, const DesignLayout& lay, double 
 
 }  // namespace
 
-std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState& job,
-                                                                  const DesignLayout& lay, const Matrix& P,
-                                                                  HeldRows heldRows,
-                                                                  const std::vector<std::int32_t>* points) {
-    if (!(lay.distanceRows || lay.useAbcTerms) || job.IdenticalCount < 1) return std::nullopt;
+AllPointsStarts allPointsStarts(const JobState& job, const DesignLayout& lay, const Matrix& P,
+                                const std::vector<std::int32_t>* points) {
+    AllPointsStarts made;
+    if (!(lay.distanceRows || lay.useAbcTerms) || job.IdenticalCount < 1) return made;
     StartPoints s = startPoints(job, lay, job.Params, P, points);
     const double* const m[4] = {nullptr, s.m[1].data(), s.m[2].data(), s.m[3].data()};
     const double* const o[4] = {nullptr, s.o[1].data(), s.o[2].data(), s.o[3].data()};
     const std::optional<RigidPose> pose = fitRigidPose(s.n, m, o, s.w.data());
-    if (!pose) return std::nullopt;
+    if (!pose) return made;
     Params start = job.Params;
 
     // An estimated scale: the scale of the rigid fit (cross moments over the MCS spread), so that
@@ -430,7 +423,10 @@ std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState
     std::array<double, 3> angles = anglesNearHeld(pose->Q, lay, start);
     bool held = false;
     for (int k = kTraX; k <= kRotZ; ++k) held = held || !lay.isFloat[static_cast<std::size_t>(k)];
-    if (held && heldRows == HeldRows::Fitted) {
+    if (held) {
+        // The fit of all six with the held values put back.
+        Params imposed = start;
+        if (completeStart(s, lay, angles, imposed)) made.imposed = imposed;
         // The rigid fit again, with the held rows at their values.
         double rigid[6] = {start[kTraX], start[kTraY], start[kTraZ], angles[0], angles[1], angles[2]};
         for (int j = 0; j < 3; ++j)
@@ -441,8 +437,17 @@ std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState
             if (!lay.isFloat[static_cast<std::size_t>(kRotX + j)])
                 angles[static_cast<std::size_t>(j)] = start[static_cast<std::size_t>(kRotX + j)];
     }
-    if (!completeStart(s, lay, angles, start, held || scaled ? nullptr : &pose->Q)) return std::nullopt;
-    return start;
+    if (completeStart(s, lay, angles, start, held || scaled ? nullptr : &pose->Q)) made.fitted = start;
+    return made;
+}
+
+std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState& job,
+                                                                  const DesignLayout& lay, const Matrix& P,
+                                                                  HeldRows heldRows,
+                                                                  const std::vector<std::int32_t>* points) {
+    const AllPointsStarts made = allPointsStarts(job, lay, P, points);
+    if (heldRows == HeldRows::Imposed && made.imposed) return made.imposed;
+    return made.fitted;
 }
 
 }  // namespace kal

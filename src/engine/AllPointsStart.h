@@ -60,4 +60,11 @@ std::optional<std::array<double, kParamCount + 1>> allPointsStart(
     const JobState& job, const DesignLayout& lay, const Matrix& P, HeldRows heldRows = HeldRows::Fitted,
     const std::vector<std::int32_t>* points = nullptr);
 
+// Both at the cost of one rigid fit: `imposed` only where rows are held.
+struct AllPointsStarts {
+    std::optional<std::array<double, kParamCount + 1>> fitted, imposed;
+};
+AllPointsStarts allPointsStarts(const JobState& job, const DesignLayout& lay, const Matrix& P,
+                                const std::vector<std::int32_t>* points = nullptr);
+
 }  // namespace kal

@@ -145,7 +145,6 @@ class StreamedStep {
         phase(kTextAtP);
         phase(kTextAtPA);
         NormalEquations eq(nU);
-        PointRows rows;
         double squares = 0.0;
         if (!lay.rDistMode && !lay.useAbcTerms) {
             if (nU > 0) {
@@ -586,6 +585,74 @@ double largestOf(const Matrix& x, std::int32_t nU) {
     return m;
 }
 
+// A normal matrix whose elimination leaves less than this share of its largest diagonal, each
+// unknown taken in millimetres of what it moves (onFamilyOfExactFits), is singular to the accuracy an
+// exact fit of rounded coordinates has.
+constexpr double kNearlyDependent = 1e-8;
+// A fit whose residuals are at most this share of the points' spread is exact to their rounding.
+constexpr double kExactShare = 1e-9;
+
+// Whether the fit at the last linearisation point of `step` lies on a family of exact fits: it
+// leaves distances (or coordinates) of at most thr or 1e-9 of the points' spread L about their
+// centroid (root mean square), and its normal matrix leaves an unknown open to that accuracy: the
+// unknowns taken in millimetres of what they move (a rotation, a scale or a shape angle in steps of
+// 1/L, a length in millimetres), the elimination in column order leaves less than kNearlyDependent
+// of the largest diagonal. Where the model depends on an unknown, a zero column counts as open too:
+// across a family of exact fits the derivative can vanish.
+bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, const StreamedStep& step,
+                         const Matrix& P, double thr) {
+    const Matrix& N = step.normalMatrix();
+    const DesignLayout& lay = builder.layout();
+    const std::int32_t u = lay.nU;
+    double sw = 0.0, c[4] = {0, 0, 0, 0}, spread = 0.0;
+    for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
+        const double w = std::fabs(P(3 * i, 1));
+        sw += w;
+        c[1] += w * job.MCS_X[i], c[2] += w * job.MCS_Y[i],
+            c[3] += w * job.MCS_Z[static_cast<std::size_t>(i)];
+    }
+    if (!(sw > 0.0)) return false;
+    for (int j = 1; j <= 3; ++j) c[j] /= sw;
+    for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
+        const double dx = job.MCS_X[i] - c[1], dy = job.MCS_Y[i] - c[2],
+                     dz = job.MCS_Z[static_cast<std::size_t>(i)] - c[3];
+        spread += std::fabs(P(3 * i, 1)) * (dx * dx + dy * dy + dz * dz);
+    }
+    const double L = std::max(1.0, std::sqrt(spread / sw));
+    if (!(std::sqrt(step.squareSum() / sw) <= std::max(thr, kExactShare * L))) return false;
+    std::vector<double> unit(static_cast<std::size_t>(u + 1), 1.0);
+    for (std::int32_t col = 1, k = 1; k <= kParamCount && col <= u; ++k) {
+        if (!lay.isFloat[static_cast<std::size_t>(k)]) continue;
+        const bool length = k <= kTraZ || k >= kRDist;
+        unit[static_cast<std::size_t>(col++)] = length ? 1.0 : 1.0 / L;
+    }
+    Matrix S(u, u);
+    double largest = 0.0;
+    for (std::int32_t a = 1; a <= u; ++a)
+        for (std::int32_t b = 1; b <= u; ++b) {
+            S(a, b) = N(a, b) * unit[static_cast<std::size_t>(a)] * unit[static_cast<std::size_t>(b)];
+            if (a == b) largest = std::max(largest, S(a, a));
+        }
+    if (!(largest > 0.0)) return false;
+    for (std::int32_t a = 1; a <= u; ++a) {
+        if (S(a, a) != 0.0) continue;
+        bool reaches = false;
+        for (int j = 1; j <= 3; ++j) reaches = reaches || builder.reachesRow(a, j);
+        if (reaches) return true;
+        S(a, a) = largest;  // an unknown the model does not depend on is none of this
+    }
+    Matrix T = S;
+    for (std::int32_t k = 1; k <= u; ++k) {
+        const double d = T(k, k);
+        if (!(d > kNearlyDependent * largest)) return true;
+        for (std::int32_t i = k + 1; i <= u; ++i) {
+            const double f = T(i, k) / d;
+            for (std::int32_t j = k + 1; j <= u; ++j) T(i, j) -= f * T(k, j);
+        }
+    }
+    return false;
+}
+
 // Why an iteration that has moved from its start values gives up.
 enum class Stall { NoDescent, SingularOnTheWay };
 
@@ -812,6 +879,11 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     }
 
     out.converged = m < thr && plain;
+    // The fits with several valleys: an exact fit on a normal matrix that is singular to some 1e-8
+    // lies on a whole family of exact fits (every OCS point beside its partner in one plane: the
+    // translation trades off with R Dist); where the iteration stops on it says nothing.
+    if (set.guarded && out.converged && onFamilyOfExactFits(job, *builder, step, P, thr))
+        throw NumericError(notConvergedMessage(builder->layout(), out.H3D_Zaehler, Stall::SingularOnTheWay));
     out.limitReached = out.H3D_Zaehler > job.MaxIteration;
     out.stopped = job.StopFlag && !out.converged && !out.limitReached;
 
@@ -874,6 +946,12 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
         auto searched = [&] {
             atStart.restore(job);
             const StartSearchResult found = searchStarts(job, firstLayout, P);
+            if (found.offsetsAlike && found.anyRegular)
+                throw NumericError(
+                    "The used points cannot determine \"R Dist.\" and the translation apart: every OCS point "
+                    "lies at one and the same offset from its transformed MCS point, which a translation "
+                    "takes up as well as a tool does. Points measured with the tool in several "
+                    "orientations determine them.");
             set.regularSomewhere = found.anyRegular;
             if (!found.best || !found.anyRegular)
                 return iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);

@@ -19,7 +19,7 @@ constexpr int kMaxUnknowns = 12;
 constexpr double kFirstDamping = 1e-3;
 constexpr double kLargestDamping = 1e10;
 // A step that lowers the sum of squares by less than this share of it ends the fit: it has settled.
-constexpr double kSettledShare = 1e-12;
+constexpr double kSettledShare = 1e-10;
 // The normal matrix is regular at a start where every pivot of its Cholesky factor keeps this share
 // of its diagonal: a Jacobian conditioned better than about 1e5. Points that leave a parameter open
 // leave only rounding there (some 1e-16), whatever the angles the rotation is taken in.
@@ -50,7 +50,8 @@ Rotation3 turnBy(const double w[3]) {
     return r;
 }
 
-// The derivatives of the point rotation by its three angles.
+}  // namespace
+
 void rotationDerivatives(double a, double b, double c, Rotation3 d[3]) {
     const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
                  sc = std::sin(c);
@@ -64,6 +65,8 @@ void rotationDerivatives(double a, double b, double c, Rotation3 d[3]) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) d[k][i][j] = products[k][j][i];
 }
+
+namespace {
 
 // Solves the symmetric positive definite system A·x = b (size u) by Cholesky; false where a pivot
 // is not above `floor` times its diagonal (A not positive definite to working accuracy).
@@ -503,7 +506,7 @@ void SampledToolFit::iterate(SampledRun& run, std::int32_t iterations) const {
         run.settled = true;
         return;
     }
-    double lambda = kFirstDamping;
+    double lambda = run.damping > 0.0 ? run.damping : kFirstDamping;
     for (std::int32_t it = 0; it < iterations && !run.settled; ++it) {
         bool lowered = false;
         while (lambda <= kLargestDamping) {
@@ -527,7 +530,8 @@ void SampledToolFit::iterate(SampledRun& run, std::int32_t iterations) const {
         }
         if (!lowered) run.settled = true;
     }
-    run.squares = squaresAt(st);
+    run.damping = lambda;
+    run.squares = base;
     paramsOf(st, run.params, run.params);
 }
 
@@ -634,6 +638,39 @@ bool SampledToolFit::complete(ParamBlock& params, Completion how) const {
     }
     paramsOf(st, params, params);
     return std::all_of(params.begin() + 1, params.end(), [](double v) { return std::isfinite(v); });
+}
+
+double SampledToolFit::meanDistanceLeft(const ParamBlock& params) const {
+    State st;
+    stateOf(params, st);
+    std::vector<double> p[3];
+    turnedPoints(st, p);
+    const std::int32_t n = s_.n_;
+    double sw = 0.0, mean[3] = {0, 0, 0};
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double w =
+            s_.offset_ ? (s_.w_[at(3 * i)] + s_.w_[at(3 * i + 1)] + s_.w_[at(3 * i + 2)]) : s_.w_[at(i)];
+        sw += w;
+        for (int j = 0; j < 3; ++j) mean[j] += w * p[j][at(i)];
+    }
+    if (!(sw > 0.0)) return 0.0;
+    double t[3];
+    for (int j = 0; j < 3; ++j) t[j] = heldTra_[at(j)] ? st.t[j] : mean[j] / sw;
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double w =
+            s_.offset_ ? (s_.w_[at(3 * i)] + s_.w_[at(3 * i + 1)] + s_.w_[at(3 * i + 2)]) : s_.w_[at(i)];
+        sum += w * std::hypot(p[0][at(i)] - t[0], p[1][at(i)] - t[1], p[2][at(i)] - t[2]);
+    }
+    return sum / sw;
+}
+
+double SampledToolFit::spread() const {
+    double largest = 0.0;
+    for (std::int32_t i = 0; i < s_.n_; ++i)
+        largest = std::max({largest, std::hypot(s_.m_[0][at(i)], s_.m_[1][at(i)], s_.m_[2][at(i)]),
+                            std::hypot(s_.o_[0][at(i)], s_.o_[1][at(i)], s_.o_[2][at(i)])});
+    return largest;
 }
 
 std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params) const {

@@ -28,6 +28,8 @@ using Rotation3 = std::array<std::array<double, 3>, 3>;  // rows and columns 0..
 
 // The point rotation of x-y'-z'' angles (the transpose of Rx(a)·Ry(b)·Rz(c)), as matFromAnglesXYZ.
 Rotation3 rotationOfAngles(double a, double b, double c);
+// The derivatives of that rotation by a, b and c.
+void rotationDerivatives(double a, double b, double c, Rotation3 d[3]);
 // The x-y'-z'' angles of a point rotation: of its two triples the one nearer to `near` in the
 // held angles (those with held[k] set; in all three where none is held), and the held angles keep
 // their values.
@@ -70,6 +72,7 @@ struct SampledRun {
     std::int32_t iterations = 0;
     bool settled = false;  // no step lowers the sum of squares by a share that matters any more
     bool regular = false;  // the normal matrix was regular at the start
+    double damping = 0.0;  // the Marquardt factor to go on with (0: the first one)
 };
 
 class SampledToolFit {
@@ -89,6 +92,14 @@ class SampledToolFit {
     // scales of `params` (the offset vector and the translations exactly, as they enter linearly; R
     // Dist as `how` says). Held ones keep their values. False when nothing fits.
     bool complete(ParamBlock& params, Completion how = Completion::Mean) const;
+
+    // The mean distance the points keep from their partners when the rotation and scales of
+    // `params` turn them and the estimated translations take the mean offset (held ones their
+    // values): about 0 where every OCS point lies at one and the same offset from its turned MCS
+    // point, which a translation takes up as well as a tool does.
+    double meanDistanceLeft(const ParamBlock& params) const;
+    // The largest distance of a point from the sample's centroids (MCS or OCS): the sample's size.
+    double spread() const;
 
     // Runs up to `iterations` more iterations on `run` (whose params are the start when its
     // iteration count is 0).

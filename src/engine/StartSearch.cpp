@@ -24,6 +24,8 @@ constexpr std::int32_t kLastRound = 200;
 // The winner of a sample goes on on at most this many points, for at most this many iterations.
 constexpr std::int32_t kRefineSample = 4096;
 constexpr std::int32_t kRefineIterations = 20;
+// Offsets all alike: the rigid fit leaves no more distance than this share of the points' size.
+constexpr double kAlikeShare = 1e-9;
 // The linear start lies near a fit when their rotations are within this angle (rad, 5°).
 constexpr double kNearLinear = 5.0 * 3.14159265358979 / 180;
 
@@ -104,6 +106,30 @@ struct Candidate {
     bool merged = false;  // reached the fit of an earlier (lower) run
 };
 
+// The lowest run wins, the first on a tie. From a sample of a large job it goes on on a sample as
+// large as the points allow cheaply: the iteration on all points then starts where one or two steps
+// end it.
+StartSearchResult chooseLowest(const JobState& job, const DesignLayout& lay, const Matrix& P,
+                               const std::vector<Candidate>& runs, StartSearchResult found) {
+    double lowest = std::numeric_limits<double>::infinity();
+    for (const Candidate& c : runs)
+        if (c.run.squares < lowest) {
+            lowest = c.run.squares;
+            found.best = c.run.params;
+            found.bestStart = c.start;
+        }
+    found.squares = lowest;
+    if (found.best && !found.whole && !job.StopFlag) {
+        const ToolSample large(job, lay, P, *found.best, kRefineSample);
+        const SampledToolFit refine(large, lay);
+        SampledRun run;
+        run.params = *found.best;
+        refine.iterate(run, kRefineIterations);
+        if (std::isfinite(run.squares)) found.best = run.params;
+    }
+    return found;
+}
+
 }  // namespace
 
 StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, const Matrix& P) {
@@ -115,71 +141,91 @@ StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, con
     const SampledToolFit fit(sample, lay);
     const std::array<bool, 3> heldRot = {!lay.isFloat[kRotX], !lay.isFloat[kRotY], !lay.isFloat[kRotZ]};
 
-    // The starts from all points at once run to their end first.
-    std::vector<ParamBlock> allPoints, others;
-    auto add = [&allPoints, &others](std::vector<ParamBlock>& to, const ParamBlock& p) {
-        for (const auto* list : {&allPoints, &others})
-            for (const ParamBlock& s : *list)
-                if (s == p) return;
-        to.push_back(p);
+    std::vector<Candidate> runs;
+    std::vector<ParamBlock> made;  // every start made, each once
+    auto isNew = [&made](const ParamBlock& p) {
+        for (const ParamBlock& m : made)
+            if (m == p) return false;
+        made.push_back(p);
+        return true;
     };
-    // The rigid fit of the sample's points, completed to the tool.
-    std::optional<ParamBlock> rigid = allPointsStart(job, lay, P, HeldRows::Fitted, &sample.points());
+    // A start of all points runs to its end, unless it heads into the valley of a run that has ended
+    // (a start already in it does not run at all).
+    auto runToTheEnd = [&](const ParamBlock& s) {
+        if (job.StopFlag || !isNew(s)) return;
+        Candidate c;
+        c.start = c.run.params = s;
+        for (const Candidate& e : runs)
+            if (!e.merged && sameValley(c.run.params, e.run.params)) c.merged = true;
+        if (c.merged) c.run.squares = fit.squares(s);
+        while (!c.merged && !c.run.settled && c.run.iterations < kLastRound) {
+            const std::int32_t before = c.run.iterations;
+            fit.iterate(c.run, c.run.iterations == 0 ? kFirstRound / 2 : kFirstRound);
+            if (c.run.iterations == before) break;
+            for (const Candidate& e : runs)
+                if (!e.merged && sameValley(c.run.params, e.run.params)) c.merged = true;
+        }
+        found.anyRegular = found.anyRegular || c.run.regular;
+        runs.push_back(c);
+        ++found.starts;
+    };
+
+    // The rigid fit of the sample's points (the held rows at their values), completed to the tool,
+    // and the linear start, which needs no start values and, on points without noise, is the fit
+    // itself.
+    const AllPointsStarts rigidFits = allPointsStarts(job, lay, P, &sample.points());
+    std::optional<ParamBlock> rigid = rigidFits.fitted;
+    if (rigid && lay.distanceRows && (lay.isFloat[kTraX] || lay.isFloat[kTraY] || lay.isFloat[kTraZ]) &&
+        fit.meanDistanceLeft(*rigid) <= kAlikeShare * fit.spread())
+        found.offsetsAlike = true;
     if (rigid) {
         ParamBlock completed = *rigid;
         if (fit.complete(completed)) rigid = completed;
-        add(allPoints, *rigid);
-        ParamBlock sphere = *rigid;
-        if (lay.distanceRows && fit.complete(sphere, SampledToolFit::Completion::Sphere))
-            add(allPoints, sphere);
-    }
-    // With held rows, also the rigid fit of all six with the held values put back.
-    if (auto imposed = allPointsStart(job, lay, P, HeldRows::Imposed, &sample.points());
-        imposed && imposed != rigid) {
-        if (fit.complete(*imposed)) add(allPoints, *imposed);
+        runToTheEnd(*rigid);
     }
     const std::optional<ParamBlock> linear = fit.linearStart(specified);
-    if (linear) add(allPoints, *linear);
-
-    std::vector<Candidate> runs;
-    for (const ParamBlock& s : allPoints) {
-        if (job.StopFlag) break;
-        Candidate c;
-        c.start = c.run.params = s;
-        fit.iterate(c.run, kLastRound);
-        found.anyRegular = found.anyRegular || c.run.regular;
-        runs.push_back(c);
-    }
-    found.starts = static_cast<std::int32_t>(runs.size());
-    // The linear start needs no start values and, on points without noise, is the fit itself. Where
-    // it lies near the lowest fit of all points and its own run ends there, the points hold that
-    // fit's valley around it: the other starts, which look into far valleys, are not made.
-    bool settled = false;
+    if (linear) runToTheEnd(*linear);
+    // Where the linear start lies near the lowest fit and its own run ends there, the points hold
+    // that fit's valley around it: the other starts, which look into other valleys, are not made.
     if (linear && found.anyRegular) {
         const Candidate* lowest = nullptr;
         for (const Candidate& c : runs)
-            if (!lowest || c.run.squares < lowest->run.squares) lowest = &c;
+            if (!c.merged && (!lowest || c.run.squares < lowest->run.squares)) lowest = &c;
+        bool agreed = false;
         for (const Candidate& c : runs)
-            settled = settled || (c.start == *linear && sameValley(c.run.params, lowest->run.params) &&
-                                  turnBetween(*linear, lowest->run.params) <= kNearLinear);
+            agreed = agreed || (c.start == *linear && sameValley(c.run.params, lowest->run.params) &&
+                                turnBetween(*linear, lowest->run.params) <= kNearLinear);
+        if (agreed) return chooseLowest(job, lay, P, runs, found);
     }
-    if (!settled) {
-        add(others, specified);
-        if (rigid && lay.distanceRows && lay.isFloat[kRDist] && specified[kRDist] > 0.0 &&
-            specified[kRDist] != (*rigid)[kRDist]) {
-            ParamBlock typed = *rigid;
-            typed[kRDist] = specified[kRDist];
-            add(others, typed);
-        }
-        if (rigid && !(heldRot[0] && heldRot[1] && heldRot[2])) {
-            const Rotation3 Q = rotationOfAngles((*rigid)[kRotX], (*rigid)[kRotY], (*rigid)[kRotZ]);
-            for (const Rotation3& turn : startTurns()) {
-                ParamBlock p = *rigid;
-                const auto angles =
-                    anglesOfRotation(multiply(turn, Q), heldRot, {p[kRotX], p[kRotY], p[kRotZ]});
-                for (int j = 0; j < 3; ++j) p[at(kRotX + j)] = angles[at(j)];
-                if (fit.complete(p)) add(others, p);
-            }
+    // The other starts of all points: the sphere through what the rigid fit's turn leaves (where the
+    // tool's offsets cover only a cap of their sphere), and with held rows the rigid fit of all six
+    // with the held values put back.
+    if (rigid && lay.distanceRows) {
+        ParamBlock sphere = *rigid;
+        if (fit.complete(sphere, SampledToolFit::Completion::Sphere)) runToTheEnd(sphere);
+    }
+    if (auto imposed = rigidFits.imposed)
+        if (fit.complete(*imposed)) runToTheEnd(*imposed);
+
+    // The starts that look into other valleys: the seed points' start, the typed R Dist, the turns.
+    std::vector<ParamBlock> others;
+    auto other = [&](const ParamBlock& p) {
+        if (isNew(p)) others.push_back(p);
+    };
+    other(specified);
+    if (rigid && lay.distanceRows && lay.isFloat[kRDist] && specified[kRDist] > 0.0 &&
+        specified[kRDist] != (*rigid)[kRDist]) {
+        ParamBlock typed = *rigid;
+        typed[kRDist] = specified[kRDist];
+        other(typed);
+    }
+    if (rigid && !(heldRot[0] && heldRot[1] && heldRot[2])) {
+        const Rotation3 Q = rotationOfAngles((*rigid)[kRotX], (*rigid)[kRotY], (*rigid)[kRotZ]);
+        for (const Rotation3& turn : startTurns()) {
+            ParamBlock p = *rigid;
+            const auto angles = anglesOfRotation(multiply(turn, Q), heldRot, {p[kRotX], p[kRotY], p[kRotZ]});
+            for (int j = 0; j < 3; ++j) p[at(kRotX + j)] = angles[at(j)];
+            if (fit.complete(p)) other(p);
         }
     }
     for (const ParamBlock& s : others) {
@@ -221,25 +267,7 @@ StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, con
         }
     }
 
-    double lowest = std::numeric_limits<double>::infinity();
-    for (const Candidate& c : runs)
-        if (c.run.squares < lowest) {
-            lowest = c.run.squares;
-            found.best = c.run.params;
-            found.bestStart = c.start;
-        }
-    found.squares = lowest;
-    // From a sample of a large job, the winner goes on on a sample as large as the points allow
-    // cheaply: the iteration on all points then starts where one or two steps end it.
-    if (found.best && !found.whole && !job.StopFlag) {
-        const ToolSample large(job, lay, P, *found.best, kRefineSample);
-        const SampledToolFit refine(large, lay);
-        SampledRun run;
-        run.params = *found.best;
-        refine.iterate(run, kRefineIterations);
-        if (std::isfinite(run.squares)) found.best = run.params;
-    }
-    return found;
+    return chooseLowest(job, lay, P, runs, found);
 }
 
 }  // namespace kal

@@ -39,6 +39,10 @@ struct StartSearchResult {
     bool anyRegular = false;              // some start had a regular normal matrix
     bool whole = false;                   // the sample held every used point
     std::int32_t starts = 0;              // starts run (for the benchmarks and tests)
+    // Every OCS point lies at one and the same offset from its transformed MCS point (the rigid fit
+    // of the points is exact to their rounding) while a translation is estimated: a translation takes
+    // that offset up as well as a tool does, so R Dist and the translation are open.
+    bool offsetsAlike = false;
 };
 
 // Searches from the job's parameter block, which holds the start of the seed points and typed

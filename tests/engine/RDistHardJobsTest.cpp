@@ -338,5 +338,55 @@ TEST(RDistHardJobs, ToolTipTouchedFromFourToTwelveOrientationsReachesTheSphere) 
     expectBestFits("touched tip", c, 30);
 }
 
+// Tool offsets that all point the same way (every OCS point 50 mm along z from its transformed MCS
+// point): the translation takes them up, and R Dist with the translation is open along a whole
+// family of exact fits. The answer is the refusal that names what the points cannot determine,
+// whatever the order of the points.
+TEST(RDistHardJobs, ToolOffsetsAllInOneDirectionAreRefusedAsUndeterminedInAnyPointOrder) {
+    struct Case {
+        const char* name;
+        ParamStates states;
+        int checkRDist;
+    };
+    const Case cases[] = {
+        {"R Dist estimated", statesWith({1, 2, 3, 4, 5, 6, kRDist}), 1},
+        {"R Dist held", statesWith({1, 2, 3, 4, 5, 6}, {{kRDist, "50"}}), 0},
+    };
+    for (const Case& c : cases)
+        for (const std::uint64_t order : {0u, 1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(c.name) + ", order " + std::to_string(order));
+            auto truth = identityParams();
+            truth[kTraX] = 350, truth[kTraY] = -820, truth[kTraZ] = 40;
+            truth[kRotX] = 10 * kDeg, truth[kRotY] = 20 * kDeg, truth[kRotZ] = 30 * kDeg;
+            JobState job = makeJob(12, truth, 500.0, 21);
+            for (std::int32_t i = 1; i <= 12; ++i) job.OCS_Z[static_cast<std::size_t>(i)] += 50.0;
+            // Another order of the same points.
+            std::mt19937_64 rng(order);
+            for (std::int32_t i = 12; i > 1 && order > 0; --i) {
+                const std::int32_t k = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint64_t>(i));
+                const auto iz = static_cast<std::size_t>(i), kz = static_cast<std::size_t>(k);
+                std::swap(job.MCS_Name[iz], job.MCS_Name[kz]);
+                std::swap(job.OCS_Name[iz], job.OCS_Name[kz]);
+                const double mx = job.MCS_X[i], my = job.MCS_Y[i], ox = job.OCS_X[i], oy = job.OCS_Y[i];
+                job.MCS_X.set(i, job.MCS_X[k]), job.MCS_Y.set(i, job.MCS_Y[k]);
+                job.OCS_X.set(i, job.OCS_X[k]), job.OCS_Y.set(i, job.OCS_Y[k]);
+                job.MCS_X.set(k, mx), job.MCS_Y.set(k, my), job.OCS_X.set(k, ox), job.OCS_Y.set(k, oy);
+                std::swap(job.MCS_Z[iz], job.MCS_Z[kz]);
+                std::swap(job.OCS_Z[iz], job.OCS_Z[kz]);
+            }
+            const auto before = job.Params;
+            SolverHarness h;
+            h.ctx.controls.CheckRDist = c.checkRDist;
+            try {
+                const HelmertOutcome out = h.solve(job, c.states);
+                ADD_FAILURE() << "taken: converged " << out.converged << ", R Dist " << job.RDist()
+                              << ", tra z " << job.TraZ();
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find("cannot determine"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(job.Params, before);
+        }
+}
+
 }  // namespace
 }  // namespace kal
