@@ -146,21 +146,26 @@ Rotation3 rotationOfAngles(double a, double b, double c) {
 
 std::array<double, 3> anglesOfRotation(const Rotation3& Q, const std::array<bool, 3>& held,
                                        const std::array<double, 3>& near) {
-    Matrix R(3, 3);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) R(i + 1, j + 1) = Q[i][j];
-    Vec3 s1{}, s2{};
-    anglesFromMatXYZ(R, s1, s2);
+    // Q is the transpose of R = Rx(a)·Ry(b)·Rz(c): R(0,2) = sin b, R(1,2) = −sin a·cos b, R(2,2) =
+    // cos a·cos b, R(0,1) = −cos b·sin c, R(0,0) = cos b·cos c. The arctangents keep every angle
+    // to the rounding of Q (the angle helpers of the program round to their ten-digit π).
+    const double r00 = Q[0][0], r01 = Q[1][0], r02 = Q[2][0], r12 = Q[2][1], r22 = Q[2][2];
+    const double cb = std::sqrt(r00 * r00 + r01 * r01);
+    const std::array<double, 3> s1 = {std::atan2(-r12, r22), std::atan2(r02, cb), std::atan2(-r01, r00)};
+    // The other triple of the same matrix: cos b negative.
+    const std::array<double, 3> s2 = {std::remainder(s1[0] + kPi, 2 * kPi),
+                                      std::remainder(kPi - s1[1], 2 * kPi),
+                                      std::remainder(s1[2] + kPi, 2 * kPi)};
     const bool anyHeld = held[0] || held[1] || held[2];
     double d1 = 0.0, d2 = 0.0;
     for (int j = 0; j < 3; ++j) {
         if (anyHeld && !held[at(j)]) continue;
-        d1 += std::fabs(std::remainder(near[at(j)] - s1[at(j + 1)], 2 * kPi));
-        d2 += std::fabs(std::remainder(near[at(j)] - s2[at(j + 1)], 2 * kPi));
+        d1 += std::fabs(std::remainder(near[at(j)] - s1[at(j)], 2 * kPi));
+        d2 += std::fabs(std::remainder(near[at(j)] - s2[at(j)], 2 * kPi));
     }
-    const Vec3& s = d2 < d1 ? s2 : s1;
+    const std::array<double, 3>& s = d2 < d1 ? s2 : s1;
     std::array<double, 3> angles{};
-    for (int j = 0; j < 3; ++j) angles[at(j)] = held[at(j)] ? near[at(j)] : s[at(j + 1)];
+    for (int j = 0; j < 3; ++j) angles[at(j)] = held[at(j)] ? near[at(j)] : s[at(j)];
     return angles;
 }
 
