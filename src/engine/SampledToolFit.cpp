@@ -26,7 +26,7 @@ constexpr double kSettledShare = 1e-10;
 constexpr double kRegularPivot = 1e-10;
 // A sphere whose centre lies further from the points' mean than this many times their spread is no
 // tool the points show (points near one plane give any size).
-constexpr double kLargestSphere = 10.0;
+constexpr double kLargestSphere = 100.0;
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -192,7 +193,7 @@ HardJob overTheReach(std::uint64_t index) {
 // about a mean one), the rotation held at 0: the MCS holds the spot once per touch, the OCS the
 // flange positions, which lie on a sphere of the tool's length about the spot. Four touches fit it
 // exactly; noise 0.01 mm on more.
-HardJob fourTouches(std::uint64_t index) {
+HardJob fourTouches(std::uint64_t index, std::int32_t touches = 0) {
     std::mt19937_64 rng(63000 + index);
     auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     RefParams truth{};
@@ -201,7 +202,7 @@ HardJob fourTouches(std::uint64_t index) {
     const double toolLength = uni(100, 400);
     truth[kRefR] = toolLength;
     HardJob g = startJob(truth);
-    const std::int32_t n = 4 + static_cast<std::int32_t>(index % 9);
+    const std::int32_t n = touches > 0 ? touches : 4 + static_cast<std::int32_t>(index % 9);
     g.sigma = n == 4 ? 0.0 : 0.01;
     std::ostringstream held;
     for (int k = 3; k < 6; ++k) holdRow(g, k, 0.0, held, "held");
@@ -248,12 +249,44 @@ struct Count {
     }
 };
 
-// With `exactCounts`, a job also counts where the reference fits every point exactly: as many
-// points as unknowns give one exact fit however poorly they condition it (four touches of a tip
-// lie on one sphere).
-void solveAndCount(HardJob& g, std::uint64_t seed, Count& c, bool exactCounts = false) {
+// The sphere through four touches of a tip (the rotation held at 0, so the tip's spot plus the
+// translation is the sphere's centre): 2·(o_i − o_1)·c = |o_i|² − |o_1|², i = 2..4. Four points
+// determine one sphere however poorly they condition it; empty where they lie in one plane.
+std::optional<RefParams> sphereThroughFourTouches(const HardJob& g) {
+    if (g.pts.m.size() != 4 || g.sigma != 0.0) return std::nullopt;
+    const auto& o = g.pts.o;
+    std::vector<std::vector<double>> A(3, std::vector<double>(3));
+    std::vector<double> b(3), c;
+    for (int i = 1; i <= 3; ++i) {
+        double rhs = 0;
+        for (int j = 0; j < 3; ++j) {
+            A[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j)] =
+                2 * (o[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] -
+                     o[0][static_cast<std::size_t>(j)]);
+            rhs += o[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] *
+                       o[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] -
+                   o[0][static_cast<std::size_t>(j)] * o[0][static_cast<std::size_t>(j)];
+        }
+        b[static_cast<std::size_t>(i - 1)] = rhs;
+    }
+    if (!solveDense(A, b, c)) return std::nullopt;
+    RefParams p = g.held;
+    for (int j = 0; j < 3; ++j)
+        p[static_cast<std::size_t>(kRefT + j)] =
+            c[static_cast<std::size_t>(j)] - g.pts.m[0][static_cast<std::size_t>(j)];
+    p[kRefR] = std::hypot(o[0][0] - c[0], o[0][1] - c[1], o[0][2] - c[2]);
+    return p;
+}
+
+// With `exact`, the job's best fit is that exact fit, which the points determine.
+void solveAndCount(HardJob& g, std::uint64_t seed, Count& c,
+                   const std::optional<RefParams>& exact = std::nullopt) {
     ReferenceFit ref = referenceToolFit(g.pts, g.held, g.isFree, std::max(g.sigma, 1e-3), seed);
-    if (exactCounts && ref.squares < 1e-16) ref.counted = true;
+    if (exact) {
+        ref.counted = true;
+        ref.best = *exact;
+        ref.squares = std::min(ref.squares, toolSquares(g.pts, *exact));
+    }
     SolverHarness h;
     h.ctx.controls = g.controls;
     ++c.solves;
@@ -333,9 +366,17 @@ TEST(RDistHardJobs, ToolTipTouchedFromFourToTwelveOrientationsReachesTheSphere) 
     Count c;
     for (std::uint64_t index = 0; index < 45; ++index) {
         HardJob g = fourTouches(index);
-        solveAndCount(g, 500 + index, c, true);
+        solveAndCount(g, 500 + index, c, sphereThroughFourTouches(g));
     }
     expectBestFits("touched tip", c, 30);
+    // Four touches without noise: the one sphere through them, every time.
+    Count four;
+    for (std::uint64_t index = 100; index < 120; ++index) {
+        HardJob g = fourTouches(index, 4);
+        solveAndCount(g, 600 + index, four, sphereThroughFourTouches(g));
+    }
+    std::cout << "four touches: " << four.text() << "\n";
+    EXPECT_EQ(four.reached, four.counted) << four.text();
 }
 
 // Tool offsets that all point the same way (every OCS point 50 mm along z from its transformed MCS
