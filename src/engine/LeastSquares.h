@@ -89,12 +89,19 @@ bool hasSeveralValleys(const DesignLayout& lay);
 // each point's three weights in P all equal its z weight; the outcome carries the iteration-limit
 // warning and the R Dist correction log.
 // The R Dist fit (distance rows) and the offset-vector fit (use-ABC terms) start where `start`
-// says: by default from the best fit of the start search, and the iteration shown goes on from there
-// on all points. They never accept a step that raises the weighted sum of squares: a plain step that
-// would is replaced by one of the Marquardt-damped normal equations (N + λ·diag(N))·x = w, λ growing
-// tenfold from 1e-3. They converge on a plain step below the threshold, or where the plain step
-// promises to lower the sum by less than 1e-8 of it. A normal matrix singular at the start values is
-// "cannot determine" only when it is singular at every start. The ordinary models iterate as specified.
+// says: by default from the best fit of the start search (StartSearch.h). Where the search took
+// every used point, the iteration shown repeats the winning run from its start, every step of it
+// shown (and logged); where it took a sample, it goes on from the fit reached there. They never
+// accept a step that raises the weighted sum of squares: a plain step that would is taken together
+// with the plain step from where it leads when the two lower the sum (rows of very different
+// weights), else replaced by one of the Marquardt-damped normal equations (N + λ·diag(N))·x = w, λ
+// growing tenfold from 1e-3. They converge on a plain step below the threshold, or where the plain
+// step promises to lower the sum by less than 1e-8 of it. A normal matrix singular at the start
+// values is "cannot determine" only when it is singular at every start; tool offsets all alike
+// (every OCS point at one offset from its transformed MCS point, which the translation takes up as
+// well as a tool) are "cannot determine" too, in any order of the points; an exact fit on a normal
+// matrix singular to its accuracy lies on a family of exact fits and ends as an iteration that
+// cannot go on. The ordinary models iterate as specified, whatever `start` says.
 // A held translation beyond kLargestCoordinate is refused (CalcRefused) before any iteration.
 // On failure (a normal matrix singular at the start values, a step that is not finite, a point at
 // distance 0 in the R Dist mode, a refused input: a coordinate that is not finite or lies beyond
