@@ -189,11 +189,7 @@ void DesignRowBuilder::build(std::int32_t i, PointRows& rows) {
 
     if (layout_.distanceRows) {
         const double dx = o[1] - t[1], dy = o[2] - t[2], dz = o[3] - t[3];
-        const double D = std::sqrt(dy * dy + dx * dx + dz * dz);
-        if (!(D > 0.0))
-            throw NumericError("Point " + job.MCS_Name[iz] +
-                               " lies exactly on its OCS point, so its distance has no direction: the R Dist "
-                               "calculation cannot use it.");
+        const double D = distanceOf(iz, dx, dy, dz);
         const double invD = 1.0 / D;
         for (int c = 1; c <= layout_.nU; ++c) rows.d[c] = 0.0;
         if (layout_.isFloat[kRDist]) rows.d[nU13 + 1] = 1.0;
@@ -237,6 +233,15 @@ std::vector<double> toolFrames(const JobState& job) {
     return frames;
 }
 
+double DesignRowBuilder::distanceOf(std::size_t iz, double dx, double dy, double dz) const {
+    const double D = std::sqrt(dy * dy + dx * dx + dz * dz);
+    if (!(D > 0.0))
+        throw NumericError("Point " + job_.MCS_Name[iz] +
+                           " lies exactly on its OCS point, so its distance has no direction: the R Dist "
+                           "calculation cannot use it.");
+    return D;
+}
+
 void DesignRowBuilder::distanceRow(std::int32_t i, double* d, double& dl) const {
     const JobState& job = job_;
     const auto iz = static_cast<std::size_t>(i);
@@ -250,11 +255,7 @@ void DesignRowBuilder::distanceRow(std::int32_t i, double* d, double& dl) const 
     const double dx = (job.OCS_X[i] - origin_.ocs[1]) - (t[1] + t_[1]);
     const double dy = (job.OCS_Y[i] - origin_.ocs[2]) - (t[2] + t_[2]);
     const double dz = (job.OCS_Z[iz] - origin_.ocs[3]) - (t[3] + t_[3]);
-    const double D = std::sqrt(dy * dy + dx * dx + dz * dz);
-    if (!(D > 0.0))
-        throw NumericError("Point " + job.MCS_Name[iz] +
-                           " lies exactly on its OCS point, so its distance has no direction: the R Dist "
-                           "calculation cannot use it.");
+    const double D = distanceOf(iz, dx, dy, dz);
     const double invD = 1.0 / D;
     const int nU13 = layout_.nU13;
     for (int c = 1; c <= nU13; ++c) {

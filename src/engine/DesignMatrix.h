@@ -173,6 +173,9 @@ class DesignRowBuilder {
 
     // M_i of point i into abc_ (from the frames when given).
     void frameOf(std::int32_t i, Matrix& abc) const;
+    // The distance |(dx, dy, dz)| of point iz from its OCS point; 0 throws NumericError (it gives the
+    // distance row no direction).
+    double distanceOf(std::size_t iz, double dx, double dy, double dz) const;
 
     // A·x of a point's ordinary rows is shift + D·(MCS - mcs): the combined corrections.
     void combinedCorrections(const Matrix& x, WorkMatrix& D, double shift[4]) const;

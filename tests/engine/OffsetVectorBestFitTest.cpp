@@ -15,11 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "engine/LeastSquares.h"
-#include "engine/SolverHarness.h"
 #include "engine/SyntheticJob.h"
 #include "shared/Constants.h"
-#include "support/ToolReferenceFit.h"
+#include "support/ToolJobTables.h"
 
 namespace kal {
 namespace {
@@ -39,20 +37,6 @@ struct OffsetJob {
     std::string text;
 };
 
-std::string number(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
-Vec3d unitVector(std::mt19937_64& rng) {
-    std::normal_distribution<double> g;
-    Vec3d d{g(rng), g(rng), g(rng)};
-    const double len = std::hypot(d[0], d[1], d[2]);
-    for (double& v : d) v /= len;
-    return d;
-}
-
 OffsetJob generateOffsetJob(std::uint64_t index) {
     std::mt19937_64 rng(51000 + index);
     auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
@@ -69,7 +53,7 @@ OffsetJob generateOffsetJob(std::uint64_t index) {
     truth[kRefA + 2] = uni(-180, 180) * kDeg;
     truth[kRefS] = 1.0;
     const double toolLength = uni(50, 400);
-    const Vec3d toolDirection = unitVector(rng);
+    const Vec3d toolDirection = randomDirection(rng);
     for (int j = 0; j < 3; ++j) truth[kRefV + j] = toolLength * toolDirection[static_cast<std::size_t>(j)];
     const double half = uni(300, 1000);
 
@@ -79,7 +63,8 @@ OffsetJob generateOffsetJob(std::uint64_t index) {
     g.states = statesWith({1, 2, 3, 4, 5, 6, kRvecX, kRvecY, kRvecZ}, {{kRDist, "not used"}});
     g.controls.TextRDistEnabled = false;
     if (vectorHeld) {
-        for (int j = 0; j < 3; ++j) g.states[static_cast<std::size_t>(kRvecX + j)] = number(truth[kRefV + j]);
+        for (int j = 0; j < 3; ++j)
+            g.states[static_cast<std::size_t>(kRvecX + j)] = fullDigits(truth[kRefV + j]);
         g.controls.CheckUseABC = 0;
     } else {
         for (int k = kRefV; k < kRefU; ++k) g.isFree[static_cast<std::size_t>(k)] = true;
@@ -95,11 +80,11 @@ OffsetJob generateOffsetJob(std::uint64_t index) {
         g.isFree[static_cast<std::size_t>(k)] = false;
         if (k < 3) {
             g.held[static_cast<std::size_t>(k)] = truth[static_cast<std::size_t>(k)] + (wrong ? 3.0 : 0.0);
-            g.states[static_cast<std::size_t>(kTraX + k)] = number(g.held[static_cast<std::size_t>(k)]);
+            g.states[static_cast<std::size_t>(kTraX + k)] = fullDigits(g.held[static_cast<std::size_t>(k)]);
         } else {
             const double degrees = truth[static_cast<std::size_t>(k)] / kDeg + (wrong ? 1.5 : 0.0);
             g.held[static_cast<std::size_t>(k)] = degrees * kDeg;
-            g.states[static_cast<std::size_t>(kTraX + k)] = number(degrees);
+            g.states[static_cast<std::size_t>(kTraX + k)] = fullDigits(degrees);
         }
         held << " " << parameterCaption(kTraX + k) << (wrong ? " held wrong" : " held true");
     }
@@ -134,74 +119,17 @@ OffsetJob generateOffsetJob(std::uint64_t index) {
     return g;
 }
 
-RefParams fromJob(const JobState& job) {
-    RefParams p{};
-    for (int j = 0; j < 3; ++j)
-        p[static_cast<std::size_t>(kRefT + j)] = job.Params[static_cast<std::size_t>(kTraX + j)];
-    for (int j = 0; j < 3; ++j)
-        p[static_cast<std::size_t>(kRefA + j)] = job.Params[static_cast<std::size_t>(kRotX + j)];
-    p[kRefS] = job.Params[kScaleX];
-    p[kRefR] = job.Params[kRDist];
-    for (int j = 0; j < 3; ++j)
-        p[static_cast<std::size_t>(kRefV + j)] = job.Params[static_cast<std::size_t>(kRvecX + j)];
-    return p;
-}
-
-struct Count {
-    int solves = 0, counted = 0, reached = 0, referenceReached = 0, readyWorse = 0, cannotDetermine = 0,
-        limit = 0, refused = 0;
-    std::string firstFault;
-    std::string text() const {
-        std::ostringstream s;
-        s << solves << " solves, " << counted << " counted: " << reached << " reach the best fit, "
-          << readyWorse << " end \"ready\" worse, " << cannotDetermine << " \"cannot determine\", " << limit
-          << " at the iteration limit, " << refused << " refused otherwise. First fault: " << firstFault;
-        return s.str();
-    }
-};
-
-Count solveOffsetJobs(std::uint64_t first, std::uint64_t last) {
-    Count c;
+ToolJobCount solveOffsetJobs(std::uint64_t first, std::uint64_t last) {
+    ToolJobCount c;
     for (std::uint64_t index = first; index < last; ++index) {
         OffsetJob g = generateOffsetJob(index);
         const ReferenceFit ref = referenceToolFit(g.pts, g.held, g.isFree, g.sigma, 77 + index);
-        SolverHarness h;
-        h.ctx.controls = g.controls;
-        ++c.solves;
-        std::string fault;
-        bool reached = false;
-        try {
-            const HelmertOutcome out = h.solve(g.job, g.states);
-            if (out.limitReached) ++c.limit;
-            const double sum = toolSquares(g.pts, fromJob(g.job));
-            reached = out.converged && sum <= ref.squares * (1 + 1e-6) + 1e-9;
-            if (out.converged && sum > ref.squares + g.sigma * g.sigma) {
-                ++c.readyWorse;
-                fault = "\"ready\" with a sum of squares " + std::to_string(sum) + " against " +
-                        std::to_string(ref.squares);
-            } else if (!out.converged && ref.counted) {
-                fault = "not converged after " + std::to_string(out.H3D_Zaehler) + " iterations, sum " +
-                        std::to_string(sum) + " against " + std::to_string(ref.squares);
-            }
-        } catch (const std::exception& e) {
-            const std::string what = e.what();
-            if (ref.counted) {
-                if (what.find("cannot determine") != std::string::npos)
-                    ++c.cannotDetermine;
-                else
-                    ++c.refused;
-                fault = what;
-            }
-        }
-        if (!ref.counted) continue;
-        ++c.counted;
-        if (reached) ++c.reached;
-        if (!fault.empty() && c.firstFault.empty()) c.firstFault = g.text + ": " + fault;
+        countToolSolve(g.job, g.states, g.controls, g.pts, ref, g.sigma, g.text, c);
     }
     return c;
 }
 
-void expectBestFits(const Count& c) {
+void expectBestFits(const ToolJobCount& c) {
     std::cout << "offset vector: " << c.text() << "\n";
     ASSERT_GE(c.counted, 0.8 * c.solves) << c.text();
     EXPECT_EQ(c.readyWorse, 0) << c.text();

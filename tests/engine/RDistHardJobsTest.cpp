@@ -20,7 +20,7 @@
 #include "engine/SolverHarness.h"
 #include "engine/SyntheticJob.h"
 #include "shared/Constants.h"
-#include "support/ToolReferenceFit.h"
+#include "support/ToolJobTables.h"
 
 namespace kal {
 namespace {
@@ -40,20 +40,6 @@ struct HardJob {
     std::string text;
 };
 
-std::string number(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
-}
-
-Vec3d unitVector(std::mt19937_64& rng) {
-    std::normal_distribution<double> g;
-    Vec3d d{g(rng), g(rng), g(rng)};
-    const double len = std::hypot(d[0], d[1], d[2]);
-    for (double& v : d) v /= len;
-    return d;
-}
-
 // The job's points and the states of a fit of T, R (and R Dist unless held) with `holds` applied.
 void fillJob(HardJob& g, const RefParams& truth, bool rDistHeld) {
     const auto n = static_cast<std::int32_t>(g.pts.m.size());
@@ -65,7 +51,7 @@ void fillJob(HardJob& g, const RefParams& truth, bool rDistHeld) {
         g.job.OCS_X.set(i, o[0]), g.job.OCS_Y.set(i, o[1]), g.job.OCS_Z[static_cast<std::size_t>(i)] = o[2];
     }
     if (rDistHeld) {
-        g.states[kRDist] = number(truth[kRefR]);
+        g.states[kRDist] = fullDigits(truth[kRefR]);
         g.controls.CheckRDist = 0;
         g.isFree[kRefR] = false;
     } else {
@@ -78,11 +64,11 @@ void holdRow(HardJob& g, int k, double value, std::ostringstream& text, const ch
     g.isFree[static_cast<std::size_t>(k)] = false;
     if (k < 3) {
         g.held[static_cast<std::size_t>(k)] = value;
-        g.states[static_cast<std::size_t>(kTraX + k)] = number(value);
+        g.states[static_cast<std::size_t>(kTraX + k)] = fullDigits(value);
     } else {
         const double degrees = value / kDeg;
         g.held[static_cast<std::size_t>(k)] = degrees * kDeg;
-        g.states[static_cast<std::size_t>(kTraX + k)] = number(degrees);
+        g.states[static_cast<std::size_t>(kTraX + k)] = fullDigits(degrees);
     }
     text << " " << parameterCaption(kTraX + k) << " " << how;
 }
@@ -129,7 +115,7 @@ HardJob wrongHoldNearGimbal(std::uint64_t index, std::int32_t extra) {
     std::normal_distribution<double> noise(0.0, g.sigma);
     for (std::int32_t i = 0; i < n; ++i) {
         const Vec3d m{uni(-half, half), uni(-half, half), uni(-half, half)};
-        const Vec3d q = modelPoint(truth, Q, m), d = unitVector(rng);
+        const Vec3d q = modelPoint(truth, Q, m), d = randomDirection(rng);
         Vec3d o{};
         for (int j = 0; j < 3; ++j) o[static_cast<std::size_t>(j)] = q[j] + truth[kRefR] * d[j] + noise(rng);
         g.pts.m.push_back(m), g.pts.o.push_back(o);
@@ -226,29 +212,6 @@ HardJob fourTouches(std::uint64_t index, std::int32_t touches = 0) {
     return g;
 }
 
-RefParams fromJob(const JobState& job) {
-    RefParams p{};
-    for (int j = 0; j < 3; ++j)
-        p[static_cast<std::size_t>(kRefT + j)] = job.Params[static_cast<std::size_t>(kTraX + j)];
-    for (int j = 0; j < 3; ++j)
-        p[static_cast<std::size_t>(kRefA + j)] = job.Params[static_cast<std::size_t>(kRotX + j)];
-    p[kRefS] = job.Params[kScaleX];
-    p[kRefR] = job.Params[kRDist];
-    return p;
-}
-
-struct Count {
-    int solves = 0, counted = 0, reached = 0, readyWorse = 0, cannotDetermine = 0, limit = 0, refused = 0;
-    std::string firstFault;
-    std::string text() const {
-        std::ostringstream s;
-        s << solves << " solves, " << counted << " counted: " << reached << " reach the best fit, "
-          << readyWorse << " end \"ready\" worse, " << cannotDetermine << " \"cannot determine\", " << limit
-          << " at the iteration limit, " << refused << " refused otherwise. First fault: " << firstFault;
-        return s.str();
-    }
-};
-
 // The sphere through four touches of a tip (the rotation held at 0, so the tip's spot plus the
 // translation is the sphere's centre): 2·(o_i − o_1)·c = |o_i|² − |o_1|², i = 2..4. Four points
 // determine one sphere however poorly they condition it; empty where they lie in one plane.
@@ -279,7 +242,7 @@ std::optional<RefParams> sphereThroughFourTouches(const HardJob& g) {
 }
 
 // With `exact`, the job's best fit is that exact fit, which the points determine.
-void solveAndCount(HardJob& g, std::uint64_t seed, Count& c,
+void solveAndCount(HardJob& g, std::uint64_t seed, ToolJobCount& c,
                    const std::optional<RefParams>& exact = std::nullopt) {
     ReferenceFit ref = referenceToolFit(g.pts, g.held, g.isFree, std::max(g.sigma, 1e-3), seed);
     if (exact) {
@@ -287,38 +250,10 @@ void solveAndCount(HardJob& g, std::uint64_t seed, Count& c,
         ref.best = *exact;
         ref.squares = std::min(ref.squares, toolSquares(g.pts, *exact));
     }
-    SolverHarness h;
-    h.ctx.controls = g.controls;
-    ++c.solves;
-    std::string fault;
-    bool reached = false;
-    try {
-        const HelmertOutcome out = h.solve(g.job, g.states);
-        if (out.limitReached) ++c.limit;
-        const double sum = toolSquares(g.pts, fromJob(g.job));
-        reached = out.converged && sum <= ref.squares * (1 + 1e-6) + 1e-9;
-        if (out.converged && sum > ref.squares + g.sigma * g.sigma + 1e-9 && ref.counted) {
-            ++c.readyWorse;
-            fault = "\"ready\" with a sum of squares " + std::to_string(sum) + " against " +
-                    std::to_string(ref.squares);
-        } else if (!out.converged && ref.counted) {
-            fault = "not converged after " + std::to_string(out.H3D_Zaehler) + " iterations, sum " +
-                    std::to_string(sum) + " against " + std::to_string(ref.squares);
-        }
-    } catch (const std::exception& e) {
-        const std::string what = e.what();
-        if (ref.counted) {
-            (what.find("cannot determine") != std::string::npos ? c.cannotDetermine : c.refused) += 1;
-            fault = what;
-        }
-    }
-    if (!ref.counted) return;
-    ++c.counted;
-    if (reached) ++c.reached;
-    if (!fault.empty() && c.firstFault.empty()) c.firstFault = g.text + ": " + fault;
+    countToolSolve(g.job, g.states, g.controls, g.pts, ref, g.sigma, g.text, c);
 }
 
-void expectBestFits(const char* kind, const Count& c, int atLeast) {
+void expectBestFits(const char* kind, const ToolJobCount& c, int atLeast) {
     std::cout << kind << ": " << c.text() << "\n";
     ASSERT_GE(c.counted, atLeast) << c.text();
     EXPECT_EQ(c.readyWorse, 0) << c.text();
@@ -327,7 +262,7 @@ void expectBestFits(const char* kind, const Count& c, int atLeast) {
 }
 
 TEST(RDistHardJobs, ARowHeldWrongNearRotYNinetyReachesTheBestFitPart1) {
-    Count c;
+    ToolJobCount c;
     for (std::uint64_t index = 0; index < 60; ++index) {
         HardJob g = wrongHoldNearGimbal(index, 0);
         solveAndCount(g, 300 + index, c);
@@ -336,7 +271,7 @@ TEST(RDistHardJobs, ARowHeldWrongNearRotYNinetyReachesTheBestFitPart1) {
 }
 
 TEST(RDistHardJobs, ARowHeldWrongNearRotYNinetyReachesTheBestFitPart2) {
-    Count c;
+    ToolJobCount c;
     for (std::uint64_t index = 60; index < 120; ++index) {
         HardJob g = wrongHoldNearGimbal(index, 0);
         solveAndCount(g, 300 + index, c);
@@ -345,7 +280,7 @@ TEST(RDistHardJobs, ARowHeldWrongNearRotYNinetyReachesTheBestFitPart2) {
 }
 
 TEST(RDistHardJobs, ARowHeldWrongNearRotYNinetyWithSevenMorePointsReachesTheBestFit) {
-    Count c;
+    ToolJobCount c;
     for (std::uint64_t index = 0; index < 60; ++index) {
         HardJob g = wrongHoldNearGimbal(index, 7);
         solveAndCount(g, 300 + index, c);
@@ -354,7 +289,7 @@ TEST(RDistHardJobs, ARowHeldWrongNearRotYNinetyWithSevenMorePointsReachesTheBest
 }
 
 TEST(RDistHardJobs, ToolOverTheRobotsReachWithTrueHoldsReachesTheBestFit) {
-    Count c;
+    ToolJobCount c;
     for (std::uint64_t index = 0; index < 60; ++index) {
         HardJob g = overTheReach(index);
         solveAndCount(g, 400 + index, c);
@@ -363,14 +298,14 @@ TEST(RDistHardJobs, ToolOverTheRobotsReachWithTrueHoldsReachesTheBestFit) {
 }
 
 TEST(RDistHardJobs, ToolTipTouchedFromFourToTwelveOrientationsReachesTheSphere) {
-    Count c;
+    ToolJobCount c;
     for (std::uint64_t index = 0; index < 45; ++index) {
         HardJob g = fourTouches(index);
         solveAndCount(g, 500 + index, c, sphereThroughFourTouches(g));
     }
     expectBestFits("touched tip", c, 30);
     // Four touches without noise: the one sphere through them, every time.
-    Count four;
+    ToolJobCount four;
     for (std::uint64_t index = 100; index < 120; ++index) {
         HardJob g = fourTouches(index, 4);
         solveAndCount(g, 600 + index, four, sphereThroughFourTouches(g));
