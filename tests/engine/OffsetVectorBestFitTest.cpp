@@ -7,6 +7,7 @@
 // than the noise, and the best fit reached wherever that fit finds one the points determine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -142,6 +143,43 @@ TEST(OffsetVectorBestFit, GeneratedToolCalibrationsPart1) { expectBestFits(solve
 TEST(OffsetVectorBestFit, GeneratedToolCalibrationsPart2) { expectBestFits(solveOffsetJobs(40, 80)); }
 TEST(OffsetVectorBestFit, GeneratedToolCalibrationsPart3) { expectBestFits(solveOffsetJobs(80, 120)); }
 TEST(OffsetVectorBestFit, GeneratedToolCalibrationsPart4) { expectBestFits(solveOffsetJobs(120, 160)); }
+
+// Every pose in one orientation: the turned offset vector is one and the same vector at every point,
+// which the translation takes up as well: the answer is the refusal that names what the points
+// cannot determine, in any order of the points.
+TEST(OffsetVectorBestFit, PosesAllInOneOrientationAreRefusedAsUndeterminedInAnyPointOrder) {
+    for (const std::uint64_t order : {0u, 1u, 2u}) {
+        SCOPED_TRACE(order);
+        OffsetJob g = generateOffsetJob(5);  // 5 poses, nothing held
+        const std::int32_t n = g.job.IdenticalCount;
+        std::mt19937_64 rng(order);
+        std::vector<std::int32_t> at(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) at[static_cast<std::size_t>(i)] = i;
+        if (order > 0) std::shuffle(at.begin(), at.end(), rng);
+        const Mat3 F = toolFrame(-1.1, 0.7, 0.4);  // A, B, C of every pose
+        const Vec3d t = turn(F, Vec3d{30, -40, 120});
+        const Mat3 Q = pointRotation(0.2, -0.3, 0.5);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const auto& m = g.pts.m[static_cast<std::size_t>(at[static_cast<std::size_t>(i - 1)])];
+            const Vec3d q = turn(Q, m);
+            g.job.MCS_X.set(i, m[0]), g.job.MCS_Y.set(i, m[1]),
+                g.job.MCS_Z[static_cast<std::size_t>(i)] = m[2];
+            g.job.OCS_X.set(i, 100 + q[0] + t[0]), g.job.OCS_Y.set(i, -50 + q[1] + t[1]);
+            g.job.OCS_Z[static_cast<std::size_t>(i)] = 25 + q[2] + t[2];
+            g.job.OcsAngles(i, 1) = -1.1, g.job.OcsAngles(i, 2) = 0.7, g.job.OcsAngles(i, 3) = 0.4;
+        }
+        const auto before = g.job.Params;
+        SolverHarness h;
+        h.ctx.controls = g.controls;
+        try {
+            h.solve(g.job, g.states);
+            ADD_FAILURE() << "taken";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot determine"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(g.job.Params, before);
+    }
+}
 
 }  // namespace
 }  // namespace kal
