@@ -103,7 +103,7 @@ bool sameValley(const ParamBlock& a, const ParamBlock& b) {
 struct Candidate {
     ParamBlock start{};
     SampledRun run;
-    bool merged = false;  // reached the fit of an earlier (lower) run
+    bool merged = false;  // headed into the valley of a run that went further: stopped there
 };
 
 // The lowest run wins, the first on a tie. From a sample of a large job it goes on on a sample as

@@ -5,19 +5,28 @@
 // valley its start lies in; the search looks into the valleys the points can hold and hands the
 // iteration the lowest fit it found.
 //
-// The starts: the rigid fit of all used points with the held rows at their values (the tool at 0)
-// completed to the tool; the linear fit of all points with the rotation as nine free numbers,
-// turned to the nearest rotation (where the points are enough for it); the start the seed points and
-// typed values give; the all-points pose with the typed R Dist; and the all-points pose turned by the
-// 23 turns that map a cube onto itself. "Completed" means the estimated translations and tool fitted
-// to that rotation (the offset vector exactly, R Dist by the better of the mean and the sphere
-// through the points). Each start runs the compact fit of SampledToolFit.h on at most kSearchSample
-// points: a few iterations for every start, more for the lowest few, to the end for the lowest
-// three; starts that reach one fit count once. The lowest sum of squares wins, the first on a tie:
-// the same job gives the same result, whatever the order of its points within the sample.
+// The starts, on at most kSearchSample of the used points (evenly spaced, with their weights):
+// - the rigid fit of the points with the held rows at their values, the tool at 0, completed to
+//   the tool (the estimated translations and the tool fitted to its rotation: the offset vector
+//   exactly, R Dist by the mean distance left);
+// - the linear fit of the points with the rotation as nine free numbers (the offset vector: five
+//   points or more; R Dist, through the expanded distance equation: sixteen or more), turned to the
+//   nearest rotation and completed; it needs no start values and on points without noise is the
+//   fit itself. Where its run ends in the valley of the lowest fit and it lay within 5° of it, the
+//   points hold that fit's valley around it, and the search ends there;
+// - else the rigid fit completed by the sphere through what it leaves (a tool whose offsets cover
+//   only a cap of their sphere: a tip touched from a few orientations), the rigid fit of all six
+//   with the held rows put back to their values, the start the seed points and typed values give,
+//   the rigid pose with the typed R Dist, and the rigid rotation turned by ±12° about each axis and
+//   by the 23 turns that map a cube onto itself.
+// Each start runs the compact fit of SampledToolFit.h: the starts of all points to their end, the
+// others a few iterations each and then, in rounds, the lowest few of each valley further. A run
+// that heads into the valley of a lower one stops there. The lowest sum of squares wins, the first
+// on a tie: the same job gives the same result. From a sample of a large job, the winner goes on
+// on up to 4096 points, so that the iteration on all points ends in one or two steps.
 //
-// Cost: independent of the number of points beyond the sample (O(sample) per iteration and start),
-// plus one pass over all points for the rigid fit. The job's parameters are as before the call.
+// Cost: independent of the number of points beyond the sample, except one pass to pick the sample
+// and the refinement on up to 4096 points. The job's parameters are as before the call.
 #include <cstdint>
 #include <optional>
 
