@@ -1,13 +1,13 @@
 #pragma once
 // An independent orthogonal-distance fit of a dish job's pose, for tests that check the program's
-// paraboloid fit against a best fit found apart from it.
+// paraboloid fit against a best fit found apart from it: its distances come from a foot point
+// found here by trying every segment of the profile, not from the program's search.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "engine/FootPoint.h"
 #include "shared/JobState.h"
 #include "shared/Matrix.h"
 #include "shared/Rotations.h"
@@ -16,6 +16,50 @@ namespace kal::testing {
 
 // tra x, tra y, tra z (mm), rot x, rot y', rot z'' (rad).
 using DishPose = std::array<double, 6>;
+
+// The nearest point of the profile polyline to (ρ, z) in the half-plane, by trying every segment
+// that can hold it: each segment with its ends, the first one carried on inwards where the profile
+// does not start on the axis, the last one outwards. The segments tried are all those whose radii
+// come within B of ρ, B the distance of a vertex next to ρ in radius (radii grow along the rows).
+inline void bruteForceProfileFoot(const Matrix& profile, double rho, double z, double& footR, double& footZ) {
+    const std::int32_t n = profile.rows();
+    std::int32_t lo = 1, hi = n;  // the first vertex with a radius ≥ ρ, or n
+    while (lo < hi) {
+        const std::int32_t mid = (lo + hi) / 2;
+        if (profile(mid, 1) < rho)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    double bound = std::hypot(profile(lo, 1) - rho, profile(lo, 2) - z);
+    if (lo > 1) bound = std::min(bound, std::hypot(profile(lo - 1, 1) - rho, profile(lo - 1, 2) - z));
+    double best = INFINITY;
+    std::int32_t first = lo;  // back to the first segment that reaches ρ − B
+    while (first > 1 && profile(first, 1) >= rho - bound) --first;
+    for (std::int32_t j = first; j < n && profile(j, 1) <= rho + bound; ++j) {
+        if (profile(j + 1, 1) < rho - bound) continue;
+        const double r0 = profile(j, 1), z0 = profile(j, 2);
+        const double dr = profile(j + 1, 1) - r0, dz = profile(j + 1, 2) - z0;
+        const double l2 = dr * dr + dz * dz;
+        double t = l2 > 0 ? ((rho - r0) * dr + (z - z0) * dz) / l2 : 0.0;
+        if (t < 0 && !(j == 1 && r0 != 0.0)) t = 0;
+        if (t > 1 && j + 1 != n) t = 1;
+        const double fr = r0 + t * dr, fz = z0 + t * dz;
+        const double d = std::hypot(rho - fr, z - fz);
+        if (d < best) best = d, footR = fr, footZ = fz;
+    }
+}
+
+// The foot point of a point (x, y, z) on the surface of revolution, found by bruteForceProfileFoot.
+inline void bruteForceSurfaceFoot(const Matrix& profile, const double p[3], double f[3]) {
+    const double rho = std::hypot(p[0], p[1]);
+    double fr = 0, fz = 0;
+    bruteForceProfileFoot(profile, rho, p[2], fr, fz);
+    const double c = rho > 0 ? p[0] / rho : 1.0, s = rho > 0 ? p[1] / rho : 0.0;
+    f[0] = c * fr;
+    f[1] = s * fr;
+    f[2] = fz;
+}
 
 // The sum of squared distances of the MCS points, carried by a pose, from their foot points on the
 // job's surface profile: what an orthogonal-distance fit of the dish minimises.
@@ -38,7 +82,7 @@ struct DishSurface {
                 for (int j = 0; j < 3; ++j) t[i] += M(i + 1, j + 1) * m[j];
             }
             double f[3];
-            paraboloidFootPoint(job.ShapeProfile, t[0], t[1], t[2], f[0], f[1], f[2]);
+            bruteForceSurfaceFoot(job.ShapeProfile, t, f);
             for (int i = 0; i < 3; ++i) {
                 s += (t[i] - f[i]) * (t[i] - f[i]);
                 if (residuals) residuals->push_back(t[i] - f[i]);
