@@ -29,6 +29,9 @@ constexpr std::size_t kSamplePoints = 64;
 constexpr int kSampleSteps = 30;
 // An angle moves with the turn about the axis when it changes by more than this share of the turn.
 constexpr double kTurnShare = 1e-6;
+// The walk along the floor of a valley: its rounds and the weakest directions it tries.
+constexpr int kValleyRounds = 4;
+constexpr int kValleyDirections = 2;
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
 
@@ -203,10 +206,57 @@ class ParaboloidStepper {
         // valley the polygon's vertices make dimples, each a minimum of its own, and the fit to the
         // smooth surface finds the floor's lowest part before the dimples hold it.
         if (anyKept) consider(bestStart, true);
+        if (anyKept) walkTheValleyFloor(sample, best, bestSum);
         job.Params = best;
         job.RotXSeed = job.RotX();
         job.RotYSeed = job.RotY();
         job.RotZSeed = job.RotZ();
+    }
+
+    // Where the points leave a valley of nearly equal fits (a flat dish: tilt against sideways
+    // shift), the profile's vertices break its floor into dimples a fraction of a profile step
+    // apart, each a minimum of its own. From the best fit the walk tries the next dimples along the
+    // valley's weakest directions, moving the points by a quarter, a half and a whole segment of
+    // the profile both ways and fitting again, and goes on from a lower one.
+    void walkTheValleyFloor(const Matrix& sample, Pose& best, double& bestSum) {
+        JobState& job = s_.job;
+        const Matrix& profile = job.ShapeProfile;
+        const std::int32_t rows = profile.rows();
+        if (rows < 2) return;
+        const double segment = std::fabs(profile(rows, 1) - profile(1, 1)) / (rows - 1);
+        if (!(segment > 0.0)) return;
+        for (int round = 0; round < kValleyRounds; ++round) {
+            job.Params = best;
+            std::vector<SurfaceDistanceFit::Column> directions;
+            try {
+                SurfaceDistanceFit at(job, s_.engine, sample, convergenceLimit(job), true);
+                directions = at.weakestDirections(kValleyDirections);
+            } catch (const NumericError&) {
+                return;
+            }
+            bool lower = false;
+            for (const auto& direction : directions)
+                for (double reach : {0.25, -0.25, 0.5, -0.5, 1.0, -1.0}) {
+                    job.Params = best;
+                    double sum = std::numeric_limits<double>::infinity();
+                    try {
+                        SurfaceDistanceFit fit(job, s_.engine, sample, convergenceLimit(job), true);
+                        SurfaceDistanceFit::Column x{};
+                        for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
+                        fit.move(x);
+                        sum = sampleFit(sample, false);
+                    } catch (const NumericError&) {
+                        continue;
+                    }
+                    if (replacesStart(bestSum, sum)) {
+                        bestSum = sum;
+                        best = job.Params;
+                        lower = true;
+                    }
+                }
+            if (!lower) break;
+        }
+        job.Params = best;
     }
 
     // Fits the parameters to the distances of the sample points for at most kSampleSteps steps,

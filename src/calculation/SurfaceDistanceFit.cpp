@@ -126,18 +126,21 @@ SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, con
         throw CalcRefused("The surface fit estimates no R Dist and no offset vector: untick them.");
     if (P.rows() < 3 * job.IdenticalCount)
         throw CalcRefused("The weights do not cover the identical points.");
+    points_.reserve(static_cast<std::size_t>(job.IdenticalCount));
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
+        if (!weighedOnly || weighs(P, k)) points_.push_back(k);
 }
 
 double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances) {
     const JobState& job = job_;
     const std::int32_t n = job.IdenticalCount;
     feet.resize(static_cast<std::size_t>(n + 1));
-    distances.assign(static_cast<std::size_t>(n + 1), 0.0);
+    distances.resize(static_cast<std::size_t>(n + 1));
     const PointTransform model(job);
     double sum = 0.0;
-    for (std::int32_t k = 1; k <= n; ++k) {
-        if (k % kPollEveryPoints == 0) engine_.poll();
-        if (weighedOnly_ && !weighs(P_, k)) continue;
+    std::int32_t passed = 0;
+    for (const std::int32_t k : points_) {
+        if (++passed % kPollEveryPoints == 0) engine_.poll();
         double t[3];
         model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)], t[0], t[1], t[2]);
         SurfaceFoot& f = feet[static_cast<std::size_t>(k)];
@@ -162,7 +165,6 @@ double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<
 
 SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
     JobState& job = job_;
-    const std::int32_t n = job.IdenticalCount;
     Linearisation lin;
     // J_k = nᵀ·∂t/∂p, d_k = nᵀ·(t - foot) at the current parameters and foot points.
     DesignRowBuilder builder(job, controls_, job.ParamState);
@@ -178,10 +180,12 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
         }
     };
     rows_.clear();
+    rows_.reserve(points_.size());
     {
         double a[3][kParamCount + 1];
-        for (std::int32_t k = 1; k <= n; ++k) {
-            if (k % kPollEveryPoints == 0) engine_.poll();
+        std::int32_t passed = 0;
+        for (const std::int32_t k : points_) {
+            if (++passed % kPollEveryPoints == 0) engine_.poll();
             if (!weighs(P_, k)) continue;
             const auto kz = static_cast<std::size_t>(k);
             const SurfaceFoot& f = feet_[kz];
@@ -258,6 +262,48 @@ std::array<bool, kParamCount + 1> SurfaceDistanceFit::undeterminedSlots() {
             if (std::fabs(lin.vectors[c][k]) > kOpenShare) out[static_cast<std::size_t>(lin.slots[c])] = true;
     }
     return out;
+}
+
+std::vector<SurfaceDistanceFit::Column> SurfaceDistanceFit::weakestDirections(int count) {
+    JobState& job = job_;
+    syncWorkingRotation(job);
+    evaluate(feet_, distances_);
+    const Linearisation lin = linearise(false);
+    const int u = static_cast<int>(lin.slots.size()) - 1;
+    std::vector<int> order;
+    for (int k = 1; k <= u; ++k)
+        if (!lin.open[k]) order.push_back(k);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return lin.eigen[a][a] < lin.eigen[b][b]; });
+    if (order.size() > static_cast<std::size_t>(std::max(count, 0)))
+        order.resize(static_cast<std::size_t>(count));
+    std::vector<Column> out;
+    DesignRowBuilder builder(job, controls_, job.ParamState);
+    double a[3][kParamCount + 1];
+    for (int k : order) {
+        Column x{};
+        for (int c = 1; c <= u; ++c) x[c] = lin.vectors[c][k] * lin.scale[c];
+        // The largest displacement of a point along the direction, to first order.
+        double largest = 0.0;
+        for (const std::int32_t point : points_) {
+            const auto kz = static_cast<std::size_t>(point);
+            const double m[4] = {0.0, job.MCS_X[point], job.MCS_Y[point], job.MCS_Z[kz]};
+            builder.columnsAt(m, a);
+            double moved[3] = {0.0, 0.0, 0.0};
+            for (int i = 0; i < 3; ++i)
+                for (int c = 1; c <= u; ++c) moved[i] += a[i][c] * x[c];
+            largest =
+                std::max(largest, std::sqrt(moved[0] * moved[0] + moved[1] * moved[1] + moved[2] * moved[2]));
+        }
+        if (!(largest > 0.0) || !std::isfinite(largest)) continue;
+        for (int c = 1; c <= u; ++c) x[c] /= largest;
+        out.push_back(x);
+    }
+    return out;
+}
+
+void SurfaceDistanceFit::move(const Column& x) {
+    DesignRowBuilder builder(job_, controls_, job_.ParamState);
+    applyCorrections(job_, unknownSlots(builder.layout()), x);
 }
 
 DistanceFitStatistics SurfaceDistanceFit::distanceCofactors(Matrix& Q) {

@@ -54,6 +54,10 @@ struct DistanceFitStatistics {
 
 class SurfaceDistanceFit {
   public:
+    static constexpr int kMaxUnknowns = 13;
+    using Square = std::array<std::array<double, kMaxUnknowns + 1>, kMaxUnknowns + 1>;
+    using Column = std::array<double, kMaxUnknowns + 1>;
+
     // Takes the estimated slots from the job's ParamState and the weights from P (rows 3k-2..3k of
     // identical point k, column 1); `limit` is the convergence limit of the corrections (mm, rad).
     // The passes over the points let events through by the context's clock. A layout with R Dist
@@ -84,6 +88,14 @@ class SurfaceDistanceFit {
     // foot points at the current parameters.
     std::array<bool, kParamCount + 1> undeterminedSlots();
 
+    // The directions of the estimated parameters (in column order, as corrections) in which the
+    // distances change least at the job's current parameters, at most `count`, weakest first: the
+    // floor of a flat valley. Each is scaled to move no point by more than 1 mm, to first order.
+    std::vector<Column> weakestDirections(int count);
+
+    // Adds the correction x (in column order) to the estimated parameters.
+    void move(const Column& x);
+
     // The cofactor matrix of the orthogonal distance rows at the job's current parameters (the
     // rows the steps linearise: nᵀ·∂t/∂p of every point, weighted by nᵀ·diag(P)·n) into Q (1..u,
     // 1..u), u the estimated slots in column order: the inverse of their normal matrix, or, where
@@ -92,10 +104,6 @@ class SurfaceDistanceFit {
     // does not move is the same for every choice). Leaves the foot points at the current
     // parameters.
     DistanceFitStatistics distanceCofactors(Matrix& Q);
-
-    static constexpr int kMaxUnknowns = 13;
-    using Square = std::array<std::array<double, kMaxUnknowns + 1>, kMaxUnknowns + 1>;
-    using Column = std::array<double, kMaxUnknowns + 1>;
 
   private:
     // The scaled normal equations at the current parameters and foot points, decomposed.
@@ -127,7 +135,8 @@ class SurfaceDistanceFit {
     const double limit_;
     const bool weighedOnly_;
     bool smoothed_ = false;
-    double damping_ = 1e-3;  // μ of the scaled normal equations (N_s + μ·I)
+    std::vector<std::int32_t> points_;  // the points searched: every identical point, or those with weight
+    double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)
     std::vector<SurfaceFoot> feet_;
     std::vector<SurfaceFoot> trialFeet_;
     std::vector<double> distances_;       // signed distances n·(t − foot) at feet_, 1..n

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "shared/JobState.h"
@@ -65,9 +66,17 @@ inline void bruteForceSurfaceFoot(const Matrix& profile, const double p[3], doub
 // job's surface profile: what an orthogonal-distance fit of the dish minimises.
 struct DishSurface {
     const JobState& job;
-    bool turnFree;  // rot z'' estimated
+    bool turnFree;               // rot z'' estimated
+    std::array<bool, 6> held{};  // further values held where a fit starts
 
-    int unknowns() const { return turnFree ? 6 : 5; }
+    // The pose's entries a fit moves.
+    std::vector<std::size_t> freeValues() const {
+        std::vector<std::size_t> out;
+        for (std::size_t c = 0; c < (turnFree ? 6u : 5u); ++c)
+            if (!held[c]) out.push_back(c);
+        return out;
+    }
+    int unknowns() const { return static_cast<int>(freeValues().size()); }
 
     double sum(const DishPose& p, std::vector<double>* residuals = nullptr) const {
         Matrix M(3, 3);
@@ -118,17 +127,19 @@ inline DishPose solveDishSystem(std::array<std::array<double, 6>, 6> a, DishPose
 // Levenberg–Marquardt (diagonal damping) from p; returns the pose it ends at. Written apart from
 // the program's surface fit, so that tests can check that fit against it.
 inline DishPose dishLevenbergMarquardt(const DishSurface& s, DishPose p) {
-    const int u = s.unknowns();
+    const std::vector<std::size_t> free = s.freeValues();
+    const int u = static_cast<int>(free.size());
+    const auto uz = free.size();
     double lambda = 1e-3;
     std::vector<double> r, rp, rm;
     double sum = s.sum(p, &r);
     for (int iteration = 0; iteration < 300; ++iteration) {
         std::vector<std::vector<double>> J(6);
-        for (std::size_t c = 0; c < static_cast<std::size_t>(u); ++c) {
-            const double h = c < 3 ? 1e-5 : 1e-8;
+        for (std::size_t c = 0; c < uz; ++c) {
+            const double h = free[c] < 3 ? 1e-5 : 1e-8;
             DishPose a = p, b = p;
-            a[c] += h;
-            b[c] -= h;
+            a[free[c]] += h;
+            b[free[c]] -= h;
             s.sum(a, &rp);
             s.sum(b, &rm);
             J[c].resize(r.size());
@@ -136,22 +147,21 @@ inline DishPose dishLevenbergMarquardt(const DishSurface& s, DishPose p) {
         }
         std::array<std::array<double, 6>, 6> N{};
         DishPose g{};
-        for (std::size_t c = 0; c < static_cast<std::size_t>(u); ++c) {
+        for (std::size_t c = 0; c < uz; ++c) {
             for (std::size_t i = 0; i < r.size(); ++i) g[c] -= J[c][i] * r[i];
-            for (std::size_t e = 0; e < static_cast<std::size_t>(u); ++e)
+            for (std::size_t e = 0; e < uz; ++e)
                 for (std::size_t i = 0; i < r.size(); ++i) N[c][e] += J[c][i] * J[e][i];
         }
         bool taken = false;
         double largest = 0.0;
         while (lambda < 1e14) {
             auto damped = N;
-            for (std::size_t c = 0; c < static_cast<std::size_t>(u); ++c)
-                damped[c][c] = N[c][c] * (1.0 + lambda) + 1e-12;
+            for (std::size_t c = 0; c < uz; ++c) damped[c][c] = N[c][c] * (1.0 + lambda) + 1e-12;
             const DishPose x = solveDishSystem(damped, g, u);
             DishPose q = p;
             largest = 0.0;
-            for (std::size_t c = 0; c < static_cast<std::size_t>(u); ++c) {
-                q[c] += x[c];
+            for (std::size_t c = 0; c < uz; ++c) {
+                q[free[c]] += x[c];
                 largest = std::max(largest, std::fabs(x[c]));
             }
             const double trial = s.sum(q, &rp);
@@ -169,6 +179,38 @@ inline DishPose dishLevenbergMarquardt(const DishSurface& s, DishPose p) {
         if (!taken || largest < 1e-11) break;
     }
     return p;
+}
+
+// The lowest sum of squares from several starts: the given ones, the identity (with the held
+// values of the first) and starts shifted and tilted from the first by up to ±shift mm and ±tilt
+// rad (turned anywhere about the axis where the turn is free). Deterministic.
+inline DishPose dishBestFitFromStarts(const DishSurface& s, std::vector<DishPose> starts, double shift = 20.0,
+                                      double tilt = 0.05, int randomStarts = 4) {
+    const DishPose first = starts.front();
+    DishPose identity{};
+    for (std::size_t c = 0; c < 6; ++c)
+        if (s.held[c] || (c == 5 && !s.turnFree)) identity[c] = first[c];
+    starts.push_back(identity);
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < randomStarts; ++i) {
+        DishPose p = first;
+        for (std::size_t c = 0; c < 5; ++c)
+            if (!s.held[c]) p[c] += (c < 3 ? shift : tilt) * unit(rng);
+        if (s.turnFree) p[5] += M_PI * unit(rng);
+        starts.push_back(p);
+    }
+    DishPose best{};
+    double bestSum = INFINITY;
+    for (const DishPose& start : starts) {
+        const DishPose p = dishLevenbergMarquardt(s, start);
+        const double sum = s.sum(p);
+        if (sum < bestSum) {
+            bestSum = sum;
+            best = p;
+        }
+    }
+    return best;
 }
 
 }  // namespace kal::testing
