@@ -301,12 +301,11 @@ class ParaboloidStepper {
     Pose axisStart(const std::vector<std::int32_t>& points, const double c[3], const double a[3]) {
         JobState& job = s_.job;
         Pose p = job.Params;
-        // The third row of Rx(rot x)·Ry(rot y')·Rz(rot z'') is a: with u = Rz(rot z'')·a it is
-        // the third row of Rx·Ry, (−cos x·sin y, sin x, cos x·cos y).
-        const double cz = std::cos(p[kRotZ]), sz = std::sin(p[kRotZ]);
-        const double u[3] = {cz * a[0] - sz * a[1], sz * a[0] + cz * a[1], a[2]};
-        p[kRotX] = std::asin(std::clamp(u[1], -1.0, 1.0));
-        p[kRotY] = std::atan2(-u[0], u[2]);
+        // Points turn by Rᵀ, R = Rx(rot x)·Ry(rot y')·Rz(rot z''): the MCS direction that becomes
+        // the OCS z axis is R·e_z, the third column of Rx·Ry (Rz keeps e_z), (sin y, −sin x·cos y,
+        // cos x·cos y), whatever rot z'' is.
+        p[kRotY] = std::asin(std::clamp(a[0], -1.0, 1.0));
+        p[kRotX] = std::atan2(-a[1], a[2]);
         double height = 0.0;
         for (std::int32_t k : points) {
             const double d[3] = {job.MCS_X[k] - c[0], job.MCS_Y[k] - c[1], job.MCS_Z[at(k)] - c[2]};

@@ -128,13 +128,15 @@ TEST(ParaboloidSurfaceFit, ASteepFarTiltedDishEndsAtTheTruthNotItsHalfTurnedTwin
     EXPECT_EQ(f.job.RotZ(), 0.0);
 }
 
-// rot x held 2° off the truth (f 100 mm, 24 points): the flow keeps the typed value while it fits
-// and compares its starts (a start along the dish's axis would free it and fit better), and ends
-// at the best fit of the others with rot x held there.
+// rot x held 2° off the truth (f 100 mm, 24 points on a cap out to 80 mm): the flow keeps the typed
+// value while it fits and compares its starts, and ends at the best fit of the others with rot x
+// held there. The start with the dish's axis along the points' flattest direction fits far better
+// with rot x free: had it been given its own rot x it would have been taken.
 TEST(ParaboloidSurfaceFit, AHeldRotXKeepsItsTypedValue) {
     DishRecipe r;
     r.focal = 100.0;
     r.points = 24;
+    r.outerRadius = 80.0;
     r.truth.tra[0] = 12.0;
     r.truth.tra[1] = -7.0;
     r.truth.tra[2] = 4.0;
