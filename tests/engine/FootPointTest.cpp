@@ -135,7 +135,8 @@ TEST(ParaboloidFootPoint, LongProfilesEndTheSearch) {
 // point, a unit normal along which the point stands off the surface, turned to the point's azimuth.
 TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
     const Matrix parabola = profileOf({{0, 0}, {10, 1}, {20, 4}, {30, 9}, {40, 16}, {50, 25}, {60, 36}});
-    const double points[][3] = {{30, 40, 20}, {80, 0, 60}, {1, 0, -1}, {0, 0, 5}, {-7, 12, 30}, {30, 0, 9}};
+    const double points[][3] = {{30, 40, 20}, {80, 0, 60}, {1, 0, -1},  {0, 0, 5},
+                                {-7, 12, 30}, {30, 0, 9},  {20.4, 0, 3}};
     for (const auto& p : points) {
         double o[3];
         paraboloidFootPoint(parabola, p[0], p[1], p[2], o[0], o[1], o[2]);
@@ -151,6 +152,13 @@ TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
         EXPECT_NEAR(d[2] * f.nx - d[0] * f.nz, 0.0, 1e-8);
         EXPECT_NEAR(d[0] * f.ny - d[1] * f.nx, 0.0, 1e-8);
     }
+    // Below the vertex (20, 4), inside the angle of its segments' normals: the foot is the vertex,
+    // the normal points from it to the point, turned to the side of the segments' normals.
+    const SurfaceFoot v = surfaceFootPoint(parabola, 20.4, 0, 3);
+    EXPECT_TRUE(v.atVertex);
+    EXPECT_NEAR(v.nx, -0.4 / std::sqrt(1.16), 1e-12);
+    EXPECT_NEAR(v.nz, 1.0 / std::sqrt(1.16), 1e-12);
+    EXPECT_FALSE(surfaceFootPoint(parabola, 30, 40, 20).atVertex);
     // The line (0, 0)-(100, 10): normal (-10, 100)/|.| in the half-plane, at azimuth 90° (of the
     // ten-digit π the angle helpers use).
     const SurfaceFoot f = surfaceFootPoint(profileOf({{0, 0}, {100, 10}}), 0, 50, 20);
@@ -158,6 +166,36 @@ TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
     EXPECT_NEAR(f.ny, -10 / std::sqrt(10100.0), 1e-15);
     EXPECT_NEAR(f.nz, 100 / std::sqrt(10100.0), 1e-15);
     EXPECT_THROW(surfaceFootPoint(profileOf({{10, 1}}), 1, 2, 3), CalcRefused);
+}
+
+// The distance from the smooth surface the profile samples: points on the dish z = r²/800 read
+// against a 20 mm profile lie up to 0.125 mm below its chords, but on the arcs through the vertices
+// they lie within a few µm; across a vertex the smoothed distance and its gradient go on without
+// a step, where the polyline's distance has a dimple.
+TEST(SmoothedDistance, FollowsTheArcsThroughTheVerticesWithoutDimples) {
+    std::vector<std::pair<double, double>> rz;
+    for (int i = 0; i <= 20; ++i) rz.emplace_back(20.0 * i, 400.0 * i * i / 800.0);
+    const Matrix p = profileOf(rz);
+    double largestChordGap = 0.0;
+    for (double r = 25.0; r < 380.0; r += 1.7) {
+        const double q[3] = {r * 0.6, r * 0.8, r * r / 800.0};
+        const SurfaceFoot f = surfaceFootPoint(p, q[0], q[1], q[2]);
+        largestChordGap = std::max(largestChordGap, std::hypot(q[0] - f.x, q[1] - f.y, q[2] - f.z));
+        const SmoothDistance s = smoothedDistance(p, f, q[0], q[1], q[2]);
+        EXPECT_NEAR(s.d, 0.0, 0.005) << r;
+    }
+    EXPECT_GT(largestChordGap, 0.1);
+    // Just before and after the vertex at r = 200, 1 mm below the dish.
+    auto at = [&](double r) {
+        const double q[3] = {r, 0.0, r * r / 800.0 - 1.0};
+        return smoothedDistance(p, surfaceFootPoint(p, q[0], q[1], q[2]), q[0], q[1], q[2]);
+    };
+    const SmoothDistance before = at(200.0 - 1e-6), after = at(200.0 + 1e-6), inside = at(200.0);
+    EXPECT_NEAR(before.d, after.d, 1e-5);
+    EXPECT_NEAR(before.d, inside.d, 1e-5);
+    EXPECT_NEAR(before.gx, after.gx, 1e-3);
+    EXPECT_NEAR(before.gz, after.gz, 1e-3);
+    EXPECT_NEAR(before.d, -1.0 / std::sqrt(1.25), 1e-3);  // 1 mm below where the slope is 1/2
 }
 
 TEST(ShiftAppend, DropsTheOldestAndAppends) {
