@@ -59,6 +59,17 @@ DishRecipe dish(double focal, double step, double noise, std::uint64_t seed) {
     return r;
 }
 
+DishRecipe posed(double focal, std::int32_t points, std::array<double, 3> tra, std::array<double, 3> rot) {
+    DishRecipe r;
+    r.focal = focal;
+    r.points = points;
+    for (std::size_t i = 0; i < 3; ++i) {
+        r.truth.tra[i] = tra[i];
+        r.truth.rot[i] = rot[i];
+    }
+    return r;
+}
+
 struct Reached {
     double sum, best;
 };
@@ -106,15 +117,7 @@ TEST(ParaboloidSurfaceFit, ANearlyFlatDishEndsAtTheBestSum) {
 // its twin half-turned about the axis ((1.3 − π, π + 0.78) with tra x and tra y negated), which
 // fits as well.
 TEST(ParaboloidSurfaceFit, ASteepFarTiltedDishEndsAtTheTruthNotItsHalfTurnedTwin) {
-    DishRecipe r;
-    r.focal = 50.0;
-    r.points = 40;
-    r.truth.tra[0] = 35.0;
-    r.truth.tra[1] = -20.0;
-    r.truth.tra[2] = 15.0;
-    r.truth.rot[0] = 1.3;
-    r.truth.rot[1] = -0.78;
-    r.truth.rot[2] = 0.0;
+    const DishRecipe r = posed(50.0, 40, {35.0, -20.0, 15.0}, {1.3, -0.78, 0.0});
     CalculationFixture f(testing::makeDishJob(r));
     fiveParameters(f);
     ASSERT_EQ(f.calculate(), CalcStatus::Solved);
@@ -133,16 +136,8 @@ TEST(ParaboloidSurfaceFit, ASteepFarTiltedDishEndsAtTheTruthNotItsHalfTurnedTwin
 // held there. The start with the dish's axis along the points' flattest direction fits far better
 // with rot x free: had it been given its own rot x it would have been taken.
 TEST(ParaboloidSurfaceFit, AHeldRotXKeepsItsTypedValue) {
-    DishRecipe r;
-    r.focal = 100.0;
-    r.points = 24;
+    DishRecipe r = posed(100.0, 24, {12.0, -7.0, 4.0}, {0.06, -0.04, 0.0});
     r.outerRadius = 80.0;
-    r.truth.tra[0] = 12.0;
-    r.truth.tra[1] = -7.0;
-    r.truth.tra[2] = 4.0;
-    r.truth.rot[0] = 0.06;
-    r.truth.rot[1] = -0.04;
-    r.truth.rot[2] = 0.0;
     CalculationFixture f(testing::makeDishJob(r));
     fiveParameters(f);
     const double typedDegrees = r.truth.rot[0] * 180.0 / M_PI + 2.0;
