@@ -133,17 +133,16 @@ SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, con
 
 double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances) {
     const JobState& job = job_;
-    const std::int32_t n = job.IdenticalCount;
-    feet.resize(static_cast<std::size_t>(n + 1));
-    distances.resize(static_cast<std::size_t>(n + 1));
+    feet.resize(points_.size() + 1);
+    distances.resize(points_.size() + 1);
     const PointTransform model(job);
     double sum = 0.0;
-    std::int32_t passed = 0;
-    for (const std::int32_t k : points_) {
-        if (++passed % kPollEveryPoints == 0) engine_.poll();
+    for (std::size_t i = 1; i <= points_.size(); ++i) {
+        if (i % kPollEveryPoints == 0) engine_.poll();
+        const std::int32_t k = points_[i - 1];
         double t[3];
         model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)], t[0], t[1], t[2]);
-        SurfaceFoot& f = feet[static_cast<std::size_t>(k)];
+        SurfaceFoot& f = feet[i];
         f = surfaceFootPoint(job.ShapeProfile, t[0], t[1], t[2]);
         if (smoothed_) {
             // The distance from the smoothed surface; its gradient stands in for the normal.
@@ -152,12 +151,12 @@ double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<
             f.ny = s.gy;
             f.nz = s.gz;
             f.atVertex = false;
-            distances[static_cast<std::size_t>(k)] = s.d;
+            distances[i] = s.d;
             sum += normalWeight(f, P_(3 * k - 2, 1), P_(3 * k - 1, 1), P_(3 * k, 1)) * s.d * s.d;
             continue;
         }
         const double r[3] = {t[0] - f.x, t[1] - f.y, t[2] - f.z};
-        distances[static_cast<std::size_t>(k)] = f.nx * r[0] + f.ny * r[1] + f.nz * r[2];
+        distances[i] = f.nx * r[0] + f.ny * r[1] + f.nz * r[2];
         for (int j = 0; j < 3; ++j) sum += P_(3 * k - 2 + j, 1) * r[j] * r[j];
     }
     return checkedFinite(sum, "the sum of squared surface distances");
@@ -183,19 +182,19 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
     rows_.reserve(points_.size());
     {
         double a[3][kParamCount + 1];
-        std::int32_t passed = 0;
-        for (const std::int32_t k : points_) {
-            if (++passed % kPollEveryPoints == 0) engine_.poll();
+        for (std::size_t i = 1; i <= points_.size(); ++i) {
+            if (i % kPollEveryPoints == 0) engine_.poll();
+            const std::int32_t k = points_[i - 1];
             if (!weighs(P_, k)) continue;
             const auto kz = static_cast<std::size_t>(k);
-            const SurfaceFoot& f = feet_[kz];
+            const SurfaceFoot& f = feet_[i];
             const double px = P_(3 * k - 2, 1), py = P_(3 * k - 1, 1), pz = P_(3 * k, 1);
             const double w = normalWeight(f, px, py, pz);
             if (w == 0.0) continue;
             const double x[4] = {0.0, job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]};
             builder.columnsAt(x, a);
-            const double d = distances_[kz];
-            DistanceRow row{k, w, {}};
+            const double d = distances_[i];
+            DistanceRow row{i, w, {}};
             for (int c = 1; c <= u; ++c) row.a[c] = f.nx * a[0][c] + f.ny * a[1][c] + f.nz * a[2][c];
             rows_.push_back(row);
             if (!ringRows || !f.atVertex) {
@@ -420,7 +419,7 @@ SurfaceFitStep SurfaceDistanceFit::step() {
         if (!trialDistances_.empty()) {
             Column rhs{};
             for (const DistanceRow& row : rows_) {
-                const auto kz = static_cast<std::size_t>(row.point);
+                const std::size_t kz = row.index;
                 double predicted = 0.0;
                 for (int c = 1; c <= u; ++c) predicted += row.a[c] * gaussNewton[c];
                 const double second = 2.0 * (trialDistances_[kz] - distances_[kz] - predicted);

@@ -79,7 +79,8 @@ class SurfaceDistanceFit {
     SurfaceFitStep step();
 
     // The foot points (and normals) of the identical points at the parameters the last step left,
-    // index 1..IdenticalCount (entry 0 unused); empty before the first step.
+    // index 1..IdenticalCount (entry 0 unused; with `weighedOnly` the points with weight in their
+    // order instead); empty before the first step.
     const std::vector<SurfaceFoot>& feet() const { return feet_; }
 
     // The estimated slots that take part in a direction the points do not determine at the job's
@@ -123,7 +124,7 @@ class SurfaceDistanceFit {
 
     // A point's distance row: J = nᵀ·∂t/∂p at the foot, and its weight.
     struct DistanceRow {
-        std::int32_t point;
+        std::size_t index;  // of the point in points_, from 1
         double w;
         Column a;
     };
@@ -139,7 +140,9 @@ class SurfaceDistanceFit {
     double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)
     std::vector<SurfaceFoot> feet_;
     std::vector<SurfaceFoot> trialFeet_;
-    std::vector<double> distances_;       // signed distances n·(t − foot) at feet_, 1..n
+    // By the index of the point in points_, from 1 (the point's own number where every point is
+    // searched).
+    std::vector<double> distances_;       // signed distances n·(t − foot) at feet_
     std::vector<double> trialDistances_;  // at trialFeet_; empty when the trial threw
     std::vector<DistanceRow> rows_;       // of the last linearisation, points with weight
 
