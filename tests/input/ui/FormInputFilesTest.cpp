@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QToolButton>
@@ -409,6 +410,103 @@ TEST(InputWindows, ClipboardButtonFillsItsBoxAndALoadShowsTheStatistics) {
     EXPECT_EQ(p.job.IdenticalCount, 3);
     ASSERT_NE(tools.statisticsWindow(), nullptr);  // shown and filled by the load
     EXPECT_EQ(tools.statisticsWindow()->textBox(3)->text(), "3");
+}
+
+// ---- Every load ends in its statistics or in a message ----
+
+// Pairs of point files of the kinds a load met in silence: the cell's transformation applied, the
+// same names in both files.
+struct FilePair {
+    std::string mcs, ocs;
+    std::int32_t points;
+};
+
+FilePair writePair(testing::TempDir& dir, const std::string& stem, std::int32_t n,
+                   const std::function<std::string(std::int32_t)>& name, const std::string& eol,
+                   const std::string& tail) {
+    std::string mcs, ocs;
+    mcs.reserve(static_cast<std::size_t>(n) * (40 + tail.size()));
+    ocs.reserve(mcs.capacity());
+    char line[160];
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double x = 0.5 * i, y = 1000.0 - 0.25 * i, z = 3.0 * (i % 97);
+        std::snprintf(line, sizeof line, ";%.4f;%.4f;%.4f", x, y, z);
+        mcs += name(i) + line + tail + eol;
+        std::snprintf(line, sizeof line, ";%.4f;%.4f;%.4f", 1000 - y, x - 500, z + 250);
+        ocs += name(i) + line + tail + eol;
+    }
+    return {dir.write(stem + "-mcs.txt", mcs), dir.write(stem + "-ocs.txt", ocs), n};
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// With the calculation window open, every load after "Overwrite old Points? -> Yes" ended behind
+// it: the window opened again for the new points on top of the statistics, and the user saw
+// neither a message nor the Input Statistic. The statistics now end the load, in front, whatever
+// the file looks like.
+TEST(InputWindows, ALoadEndsWithItsStatisticsInFrontOfTheReopenedCalculationWindow) {
+    testing::TempDir dir;
+    const FilePair pairs[] = {
+        // 10 000 columns: a name, x, y, z and 9 996 more.
+        writePair(
+            dir, "columns", 8, [](std::int32_t i) { return "P" + std::to_string(i); }, "\n",
+            repeated(";0", 9996)),
+        // Lines ended by CR alone.
+        writePair(
+            dir, "cr", 9, [](std::int32_t i) { return "P" + std::to_string(i); }, "\r", ""),
+        // Names in UTF-8.
+        writePair(
+            dir, "utf8", 7,
+            [](std::int32_t i) {
+                static const char* const kNames[] = {"P\xC3\xBCnkt",
+                                                     "Stra\xC3\x9F"
+                                                     "e",
+                                                     "\xE7\x82\xB9", "\xCE\xA9mega", "\xE2\x82\xACuro"};
+                return kNames[i % 5] + std::to_string(i);
+            },
+            "\r\n", ""),
+        // Many lines.
+        writePair(
+            dir, "many", 100000, [](std::int32_t i) { return "P" + std::to_string(i); }, "\r\n", ""),
+    };
+    Program p;
+    InputToolWindows tools{p.job, p.events, p.main, p.prompter};
+    p.input.setInputTools(&tools);
+    ASSERT_TRUE(p.openDemoJob());
+    for (const FilePair& pair : pairs) {
+        SCOPED_TRACE(pair.mcs);
+        if (!p.calculation.window()) p.main.action(Command::CalculationWindow)->trigger();
+        ASSERT_NE(p.calculation.window(), nullptr);
+        FormInputFiles& w = p.openDialog();
+        choose(w, pair.mcs, pair.ocs, kOcsAscii, w.byIdOption());
+        p.prompter.answer(platform::Answer::Yes);
+        const std::size_t told = p.prompter.texts().size();
+        w.okButton()->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(p.prompter.exhausted());
+        ASSERT_EQ(p.prompter.texts().size(), told + 1);
+        EXPECT_EQ(p.prompter.texts().back(), kOverwriteQuestion);  // and nothing else to say
+        EXPECT_EQ(p.job.IdenticalCount, pair.points);
+        // Shown, filled and in front: the active window, above the calculation window.
+        FormInputStatistic* statistics = tools.statisticsWindow();
+        ASSERT_NE(statistics, nullptr);
+        EXPECT_EQ(statistics->textBox(3)->text().toStdString(), std::to_string(pair.points));
+        QMdiArea* area = p.main.mdiArea();
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_EQ(area->activeSubWindow()->widget(), statistics);
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        auto at = [&](QWidget* w) {
+            for (qsizetype k = 0; k < stack.size(); ++k)
+                if (stack[k]->widget() == w) return k;
+            return qsizetype{-1};
+        };
+        ASSERT_NE(p.calculation.window(), nullptr);
+        EXPECT_GT(at(statistics), at(p.calculation.window()));
+    }
 }
 
 }  // namespace
