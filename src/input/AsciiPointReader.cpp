@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "input/LoadProgress.h"
 #include "input/NumberField.h"
 #include "input/PairNaming.h"
 #include "input/PointFields.h"
@@ -91,6 +92,7 @@ AsciiPointFile parseAsciiPointFile(std::string_view bytes, const std::string& pa
     pts.reserve(static_cast<std::size_t>(pointLines));
     std::array<std::string_view, kMaxFields> fields;
     for (std::int32_t i = 0; i <= lastPointLine; ++i) {
+        if (options.progress) options.progress->atLine(i, lastPointLine + 1);
         const auto line = (*lines)[i];
         const std::int32_t row = i + 1;
         if (isEmptyRow(line)) {

@@ -12,6 +12,8 @@
 
 namespace kal {
 
+class LoadProgress;
+
 struct ReadOptions {
     // Messages and questions; null answers every question No and shows nothing (fuzzing).
     platform::Prompter* prompter = nullptr;
@@ -22,6 +24,9 @@ struct ReadOptions {
     double angleFactor = 1.0;
     // Name of the display length unit, for the shape profile's report.
     std::string lengthUnitName = "millimeter";
+    // The load's progress, told as the lines of a long file are read (its Cancel ends the read
+    // with LoadStopped); null: none.
+    LoadProgress* progress = nullptr;
 };
 
 // Lines longer than this are refused before anything else is done with them: no point, robot or

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <numbers>
 
+#include "input/LoadProgress.h"
 #include "input/MatchingMethods.h"
 #include "input/PointLoad.h"
 #include "jobfile/JobFileWriter.h"
@@ -313,14 +317,16 @@ TEST(LoadPoints, ForgetsMonteCarloRunsOfEarlierPoints) {
         SCOPED_TRACE(loadedBefore ? "replacing points" : "first load");
         LoadFixture f;
         if (loadedBefore) {
-            ASSERT_EQ(loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
+            ASSERT_EQ(loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services)
+                          .status,
                       PointLoadStatus::Loaded);
             f.prompter.answer(platform::Answer::Yes);
         }
         f.job.McCompleted = true;
         for (auto& runs : f.job.McRuns) runs = {0.0, 1.0, 2.0, 3.0};
-        ASSERT_EQ(loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
-                  PointLoadStatus::Loaded);
+        ASSERT_EQ(
+            loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
+            PointLoadStatus::Loaded);
         EXPECT_FALSE(f.job.McCompleted);
         for (const auto& runs : f.job.McRuns) EXPECT_TRUE(runs.empty());
     }
@@ -467,6 +473,59 @@ TEST(LoadPoints, NoToTheOverwriteQuestionKeepsTheJob) {
     EXPECT_EQ(loadPoints(f.job, r, f.services).status, PointLoadStatus::Declined);
     EXPECT_EQ(f.savedBytes(), before);
     EXPECT_EQ(f.prompter.shown().size(), 1u);
+}
+
+// A pair of point files of `n` lines each: the cell's transformation, the same names.
+std::pair<std::string, std::string> writeLongPair(testing::TempDir& dir, std::int32_t n) {
+    std::string mcs, ocs;
+    char line[120];
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double x = 0.5 * i, y = 1000.0 - 0.25 * i, z = 3.0 * (i % 97);
+        std::snprintf(line, sizeof line, "P%d;%.4f;%.4f;%.4f\r\n", i, x, y, z);
+        mcs += line;
+        std::snprintf(line, sizeof line, "P%d;%.4f;%.4f;%.4f\r\n", i, 1000 - y, x - 500, z + 250);
+        ocs += line;
+    }
+    return {dir.write("long-mcs.txt", mcs), dir.write("long-ocs.txt", ocs)};
+}
+
+// A long load shows its share in the one progress window and lets events through (the windows
+// repaint, Cancel is seen); its Cancel stops it before the job changes, and says so.
+TEST(LoadPoints, ALongLoadShowsItsProgressAndItsCancelChangesNothing) {
+    using namespace std::chrono_literals;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "to the end");
+        LoadFixture f;
+        ASSERT_EQ(
+            loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
+            PointLoadStatus::Loaded);
+        const std::string before = f.savedBytes();
+        const int replaced = f.replaced;
+        const auto [mcs, ocs] = writeLongPair(f.dir, 20000);
+        f.services.progressAfter = 0ms;  // as if the machine were slow
+        f.services.progressInterval = 0ms;
+        if (cancel)
+            f.progress.onValue = [&](int percent) { f.progress.stop = percent >= 50; };  // in the OCS file
+        f.prompter.answer(platform::Answer::Yes);
+        const auto outcome = loadPoints(f.job, request(mcs, ocs), f.services);
+        EXPECT_EQ(f.progress.captions, std::vector<std::string>{kLoadProgressCaption});
+        EXPECT_EQ(f.progress.closes, 1);
+        EXPECT_GT(f.events.calls(), 4);
+        ASSERT_FALSE(f.progress.values.empty());
+        EXPECT_TRUE(std::is_sorted(f.progress.values.begin(), f.progress.values.end()));
+        if (cancel) {
+            EXPECT_EQ(outcome.status, PointLoadStatus::Cancelled);
+            EXPECT_EQ(f.prompter.texts().back(), kLoadStopped);
+            EXPECT_EQ(f.savedBytes(), before);
+            EXPECT_EQ(f.replaced, replaced);
+            EXPECT_LT(f.progress.values.back(), 80);
+        } else {
+            EXPECT_EQ(outcome.status, PointLoadStatus::Loaded);
+            EXPECT_EQ(f.job.IdenticalCount, 20000);
+            EXPECT_EQ(f.prompter.texts().back(), kOverwriteQuestion);
+            EXPECT_EQ(f.progress.values.back(), 100);
+        }
+    }
 }
 
 TEST(LoadPoints, NetworkFileFillsTheTablesAlone) {
