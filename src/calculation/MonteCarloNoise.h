@@ -8,7 +8,7 @@
 namespace kal {
 
 inline constexpr const char* kMonteCarloWithoutNoise =
-    "The Monte Carlo series was not run: the Standard Deviations for the MCS x, y and z Coordinates are "
+    "The Monte Carlo series is not run: the Standard Deviations for the MCS x, y and z Coordinates are "
     "all 0, so every run would give the same result and every Monte Carlo sigma would show 0.\n\n"
     "Enter them under Extras, Options, Monte Carlo Settings. The calculation goes on without the series.";
 

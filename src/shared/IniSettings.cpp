@@ -236,9 +236,10 @@ const std::unordered_map<std::string, Setter>& keyMap() {
 
 constexpr std::int32_t kMaxMonteCarloRuns = 1000000;
 
-std::string skipped(std::size_t lineNumber, const std::string& line, const std::string& why) {
+std::string skipped(std::size_t lineNumber, const std::string& line, const std::string& why,
+                    const std::string& kept = "the previous value is kept") {
     return "Settings file, line " + std::to_string(lineNumber) + ": \"" + line + "\" was skipped (" + why +
-           "); the previous value is kept.";
+           "); " + kept + ".";
 }
 
 }  // namespace
@@ -249,6 +250,11 @@ std::vector<std::string> readAllIniSettings(JobState& job) {
     std::vector<std::string> warnings;
     std::optional<std::string> clipboardValue;  // converted by its repair below
     bool monteCarloRunsRead = false;
+    struct Skipped {
+        std::size_t warning, line;
+        std::string why;
+    };
+    std::optional<Skipped> lastLimitSkipped;  // the last "MaxIteration" line skipped
     std::string key, value;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
@@ -266,13 +272,20 @@ std::vector<std::string> readAllIniSettings(JobState& job) {
             it->second(job, value);
             if (key == "MonteCarloRuns") monteCarloRunsRead = true;
         } catch (const std::exception& e) {
+            if (key == "MaxIteration") lastLimitSkipped = {warnings.size(), n + 1, e.what()};
             warnings.push_back(skipped(n + 1, line, e.what()));
         }
     }
 
     // No usable limit read (none in the file, or only values skipped above): the default, never the
     // 0 that would stop every calculation.
-    if (job.MaxIteration < 1) job.MaxIteration = kDefaultMaxIteration;
+    if (job.MaxIteration < 1) {
+        job.MaxIteration = kDefaultMaxIteration;
+        if (lastLimitSkipped)
+            warnings[lastLimitSkipped->warning] =
+                skipped(lastLimitSkipped->line, lines[lastLimitSkipped->line - 1], lastLimitSkipped->why,
+                        "the default " + std::to_string(kDefaultMaxIteration) + " is used");
+    }
 
     // Runs are bounded as the options window bounds them: the run arrays are sized by them.
     if (monteCarloRunsRead && (job.MonteCarloRuns < 0 || job.MonteCarloRuns > kMaxMonteCarloRuns)) {

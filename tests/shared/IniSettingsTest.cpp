@@ -185,6 +185,10 @@ TEST(ReadAllIniSettings, IterationLimitThatIsNoWholeNumberOfAtLeastOneIsSkipped)
                 EXPECT_NE(warnings[0].find(std::string("\"MaxIteration=") + c.value + "\" was skipped"),
                           std::string::npos)
                     << warnings[0];
+                EXPECT_NE(warnings[0].find(earlier > 0 ? "the previous value is kept."
+                                                       : "the default 100 is used."),
+                          std::string::npos)
+                    << warnings[0];
                 EXPECT_EQ(job.MaxIteration, earlier > 0 ? earlier : kDefaultMaxIteration);
             }
         }
