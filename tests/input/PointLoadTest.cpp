@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <numbers>
@@ -15,6 +14,7 @@
 #include "platform/Regional.h"
 #include "shell/JobReset.h"
 #include "support/CalculationFixture.h"
+#include "support/CellPointFiles.h"
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
 #include "support/TempDir.h"
@@ -475,20 +475,6 @@ TEST(LoadPoints, NoToTheOverwriteQuestionKeepsTheJob) {
     EXPECT_EQ(f.prompter.shown().size(), 1u);
 }
 
-// A pair of point files of `n` lines each: the cell's transformation, the same names.
-std::pair<std::string, std::string> writeLongPair(testing::TempDir& dir, std::int32_t n) {
-    std::string mcs, ocs;
-    char line[120];
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const double x = 0.5 * i, y = 1000.0 - 0.25 * i, z = 3.0 * (i % 97);
-        std::snprintf(line, sizeof line, "P%d;%.4f;%.4f;%.4f\r\n", i, x, y, z);
-        mcs += line;
-        std::snprintf(line, sizeof line, "P%d;%.4f;%.4f;%.4f\r\n", i, 1000 - y, x - 500, z + 250);
-        ocs += line;
-    }
-    return {dir.write("long-mcs.txt", mcs), dir.write("long-ocs.txt", ocs)};
-}
-
 // A long load shows its share in the one progress window and lets events through (the windows
 // repaint, Cancel is seen); its Cancel stops it before the job changes, and says so.
 TEST(LoadPoints, ALongLoadShowsItsProgressAndItsCancelChangesNothing) {
@@ -501,13 +487,13 @@ TEST(LoadPoints, ALongLoadShowsItsProgressAndItsCancelChangesNothing) {
             PointLoadStatus::Loaded);
         const std::string before = f.savedBytes();
         const int replaced = f.replaced;
-        const auto [mcs, ocs] = writeLongPair(f.dir, 20000);
+        const auto files = testing::writeCellPointFiles(f.dir, "long", 20000);
         f.services.progressAfter = 0ms;  // as if the machine were slow
         f.services.progressInterval = 0ms;
         if (cancel)
             f.progress.onValue = [&](int percent) { f.progress.stop = percent >= 50; };  // in the OCS file
         f.prompter.answer(platform::Answer::Yes);
-        const auto outcome = loadPoints(f.job, request(mcs, ocs), f.services);
+        const auto outcome = loadPoints(f.job, request(files.mcs, files.ocs), f.services);
         EXPECT_EQ(f.progress.captions, std::vector<std::string>{kLoadProgressCaption});
         EXPECT_EQ(f.progress.closes, 1);
         EXPECT_GT(f.events.calls(), 4);

@@ -23,6 +23,7 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormProgressBar.h"
 #include "shell/ui/MainJobWindow.h"
+#include "support/CellPointFiles.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -414,30 +415,6 @@ TEST(InputWindows, ClipboardButtonFillsItsBoxAndALoadShowsTheStatistics) {
 
 // ---- Every load ends in its statistics or in a message ----
 
-// Pairs of point files of the kinds a load met in silence: the cell's transformation applied, the
-// same names in both files.
-struct FilePair {
-    std::string mcs, ocs;
-    std::int32_t points;
-};
-
-FilePair writePair(testing::TempDir& dir, const std::string& stem, std::int32_t n,
-                   const std::function<std::string(std::int32_t)>& name, const std::string& eol,
-                   const std::string& tail) {
-    std::string mcs, ocs;
-    mcs.reserve(static_cast<std::size_t>(n) * (40 + tail.size()));
-    ocs.reserve(mcs.capacity());
-    char line[160];
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const double x = 0.5 * i, y = 1000.0 - 0.25 * i, z = 3.0 * (i % 97);
-        std::snprintf(line, sizeof line, ";%.4f;%.4f;%.4f", x, y, z);
-        mcs += name(i) + line + tail + eol;
-        std::snprintf(line, sizeof line, ";%.4f;%.4f;%.4f", 1000 - y, x - 500, z + 250);
-        ocs += name(i) + line + tail + eol;
-    }
-    return {dir.write(stem + "-mcs.txt", mcs), dir.write(stem + "-ocs.txt", ocs), n};
-}
-
 std::string repeated(const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; ++i) out += s;
@@ -450,34 +427,30 @@ std::string repeated(const std::string& s, int n) {
 // the file looks like.
 TEST(InputWindows, ALoadEndsWithItsStatisticsInFrontOfTheReopenedCalculationWindow) {
     testing::TempDir dir;
-    const FilePair pairs[] = {
+    using testing::pointName;
+    using testing::writeCellPointFiles;
+    auto utf8Name = [](std::int32_t i) {
+        static const char* const kNames[] = {"P\xC3\xBCnkt",
+                                             "Stra\xC3\x9F"
+                                             "e",
+                                             "\xE7\x82\xB9", "\xCE\xA9mega", "\xE2\x82\xACuro"};
+        return kNames[i % 5] + std::to_string(i);
+    };
+    const testing::CellPointFiles pairs[] = {
         // 10 000 columns: a name, x, y, z and 9 996 more.
-        writePair(
-            dir, "columns", 8, [](std::int32_t i) { return "P" + std::to_string(i); }, "\n",
-            repeated(";0", 9996)),
+        writeCellPointFiles(dir, "columns", 8, pointName, "\n", repeated(";0", 9996)),
         // Lines ended by CR alone.
-        writePair(
-            dir, "cr", 9, [](std::int32_t i) { return "P" + std::to_string(i); }, "\r", ""),
+        writeCellPointFiles(dir, "cr", 9, pointName, "\r"),
         // Names in UTF-8.
-        writePair(
-            dir, "utf8", 7,
-            [](std::int32_t i) {
-                static const char* const kNames[] = {"P\xC3\xBCnkt",
-                                                     "Stra\xC3\x9F"
-                                                     "e",
-                                                     "\xE7\x82\xB9", "\xCE\xA9mega", "\xE2\x82\xACuro"};
-                return kNames[i % 5] + std::to_string(i);
-            },
-            "\r\n", ""),
+        writeCellPointFiles(dir, "utf8", 7, utf8Name),
         // Many lines.
-        writePair(
-            dir, "many", 100000, [](std::int32_t i) { return "P" + std::to_string(i); }, "\r\n", ""),
+        writeCellPointFiles(dir, "many", 100000),
     };
     Program p;
     InputToolWindows tools{p.job, p.events, p.main, p.prompter};
     p.input.setInputTools(&tools);
     ASSERT_TRUE(p.openDemoJob());
-    for (const FilePair& pair : pairs) {
+    for (const testing::CellPointFiles& pair : pairs) {
         SCOPED_TRACE(pair.mcs);
         if (!p.calculation.window()) p.main.action(Command::CalculationWindow)->trigger();
         ASSERT_NE(p.calculation.window(), nullptr);
