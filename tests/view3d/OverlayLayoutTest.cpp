@@ -126,7 +126,8 @@ bool passesThrough(const Segment& s, const Placed& box) {
 
 // In pictures of about 436 x 204 the OCS x axis ran through the tripod's "z cell-ocs", and after
 // Arrange at 1366 x 768 the OCS y axis through "y cell-ocs": no axis line, arrow or quaternion
-// vector runs through an axis caption; a caption with no free place is left out.
+// vector runs through an axis caption, and none is cut by the picture's edge; a caption with no
+// free place is left out.
 TEST(OverlayLayout, NoAxisLineRunsThroughACaption) {
     JobState job = testing::makeDemoJob(KALVORETH_EXAMPLES);
     for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
@@ -184,6 +185,12 @@ TEST(OverlayLayout, NoAxisLineRunsThroughACaption) {
             }
             ASSERT_GE(axes.size(), 9u);  // the tripod with its arrow, the OCS and the MCS axes
             captionsKept += static_cast<int>(captions.size());
+            for (const Placed& c : captions) {  // whole, not cut by the picture's edge
+                EXPECT_GE(c.left, 0) << c.what;
+                EXPECT_GE(c.top, 0) << c.what;
+                EXPECT_LE(c.right, float(s.width)) << c.what;
+                EXPECT_LE(c.bottom, float(s.height)) << c.what;
+            }
             for (const Placed& c : captions)
                 for (const Segment& a : axes)
                     EXPECT_FALSE(passesThrough(a, c))
