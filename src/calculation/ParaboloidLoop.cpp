@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/MonteCarlo.h"
+#include "calculation/MonteCarloNoise.h"
 #include "calculation/OneCalculation.h"
 #include "calculation/SurfaceDistanceFit.h"
 #include "engine/FootPoint.h"
@@ -549,7 +550,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     // The steps and runs reach the windows as one change, when the flow has ended.
     JobEvents::Batch batch(s.events);
 
-    const bool series = job.MonteCarloOn;
+    const bool series = job.MonteCarloOn && monteCarloNoiseGiven(s);
     if (series) {
         const std::int32_t runs = std::max(kMinMonteCarloRuns, job.MonteCarloRuns);
         std::int32_t boundRuns = 0, stuckRuns = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "calculation/MonteCarloNoise.h"
 #include "calculation/ParaboloidLoop.h"
 #include "engine/FootPoint.h"
 #include "shared/Statistics.h"
@@ -179,6 +180,7 @@ TEST(RunParaboloidLoop, NotRedundantEndsTheRoadAtTheFirstRefusal) {
         CalculationFixture f(paraboloidJob(tilted(), 1));
         fiveParameters(f);
         f.job.MonteCarloRuns = 5;
+        f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.01;  // a series without noise is not run
         f.panel().setMonteCarlo(monteCarlo);
         const JobState before = f.job;
         EXPECT_EQ(f.calculate(), CalcStatus::Refused);
@@ -206,6 +208,21 @@ TEST(RunParaboloidLoop, MonteCarloSeriesOfIterationsThenALiveStopForTheFinalOne)
     EXPECT_NE(f.job.McRuns[kTraX][3], 0.0);
     EXPECT_NEAR(f.job.TraX(), tilted().tra[0], 1e-3);
     EXPECT_EQ(f.windows.detailsShown, 1);
+}
+
+// The paraboloid flow's series without noise says so before it starts and fits once, plainly.
+TEST(RunParaboloidLoop, MonteCarloWithoutNoiseSaysSoAndFitsWithoutTheSeries) {
+    CalculationFixture f(paraboloidJob(tilted()));
+    fiveParameters(f);
+    f.job.MonteCarloRuns = 3;
+    f.panel().setMonteCarlo(true);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{kMonteCarloWithoutNoise});
+    EXPECT_TRUE(f.progressWindow.captions.empty());
+    EXPECT_FALSE(f.job.McCompleted);
+    EXPECT_TRUE(f.job.McRuns[kTraX].empty());
+    EXPECT_NEAR(f.job.TraX(), tilted().tra[0], 1e-3);
+    EXPECT_EQ(f.windows.detailsShown, 0);
 }
 
 // What a stopped or bounded iteration shows, to compare.
