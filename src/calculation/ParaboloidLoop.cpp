@@ -162,8 +162,11 @@ class ParaboloidStepper {
     // hold the points on a wrong part of the surface. So the fit goes on from the best of several
     // starts, each fitted on a sample of the points: the first step's result, the parameters it
     // started from, and, where rot x and rot y' are estimated, the dish's axis along each
-    // principal direction of the points (both ways), its vertex below their centroid. The first
-    // step's result stays unless another start ends clearly lower. Deterministic.
+    // principal direction of the points (both ways), its vertex below their centroid. The fit of
+    // the first step's result stays unless another start ends lower (replacesStart); the best one
+    // is fitted once more from the smoothed surface, and the walk along a flat valley's floor goes
+    // on from there. The fit of all points then starts where the sample's best fit ended.
+    // Deterministic.
     void chooseStart() {
         JobState& job = s_.job;
         const Matrix& P = s_.results.Weights;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "engine/CalcRefused.h"
 #include "engine/DesignMatrix.h"
@@ -33,7 +32,7 @@ constexpr double kGaussNewtonDamping = 1e-4;
 // left to the damping, which keeps its length from step to step.
 constexpr int kMaxHalvings = 4;
 // Events are let through (by the context's 50 ms clock) every so many points of a pass.
-constexpr std::int32_t kPollEveryPoints = 4096;
+constexpr std::size_t kPollEveryPoints = 4096;
 // Eigenvalues of the scaled normal matrix (unit diagonal, so the largest is at most u) below this
 // share of the largest are directions the points do not determine.
 constexpr double kRankTolerance = 1e-12;
@@ -370,18 +369,6 @@ SurfaceFitStep SurfaceDistanceFit::step() {
         job.Params = start;
         syncWorkingRotation(job);
         return false;
-    };
-    // The sum of squares at the correction x, the parameters put back.
-    auto sumAt = [&](const Column& x) {
-        double sum = std::numeric_limits<double>::infinity();
-        try {
-            applyCorrections(job, slots, x);
-            sum = evaluate(trialFeet_, trialDistances_);
-        } catch (const NumericError&) {
-        }
-        job.Params = start;
-        syncWorkingRotation(job);
-        return sum;
     };
     SurfaceFitStep out;
     out.sumOfSquares = before;
