@@ -102,8 +102,7 @@ void ColourBarDialogModel::load() {
     ScreenProperties& view = w->colourSettings();
     // Limits still to be derived from the data are derived first, so the boxes show them.
     if (view.Max == 0 && view.Min == 0) w->classifiedCloud();
-    limits_.setLengthFactor(job_.LengthFactor);
-    limits_.load(view.Min, view.Max);
+    loadLimits();
 
     fields_.showX = view.showVeX;
     fields_.showY = view.showVeY;
@@ -137,6 +136,14 @@ void ColourBarDialogModel::load() {
     fields_.aText = std::to_string(view.ADis);
     fields_.bText = std::to_string(view.BDis);
     fields_.cText = std::to_string(view.Cdis);
+}
+
+void ColourBarDialogModel::loadLimits() {
+    ColourBarTarget* w = findTarget_ ? findTarget_() : nullptr;
+    if (!w) return;
+    const ScreenProperties& view = w->colourSettings();
+    limits_.setLengthFactor(job_.LengthFactor);
+    limits_.load(view.Min, view.Max);
 }
 
 ApplyOutcome ColourBarDialogModel::update() {

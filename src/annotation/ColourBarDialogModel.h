@@ -61,7 +61,7 @@ GridControlStates gridControlStates(const ColourBarFields& fields);
 
 struct ApplyOutcome {
     bool applied = false;
-    std::string problem;  // why nothing was applied; empty when applied or no window
+    std::string problem;                   // why nothing was applied; empty when applied or no window
     std::optional<std::string> refusal{};  // a typed number the box refused (shown as a message)
 };
 
@@ -117,6 +117,8 @@ class ColourBarDialogModel {
 
     // The default window's settings into the fields (SetFormtoVars); nothing without a window.
     void load();
+    // The default window's tolerance limits alone into the limit boxes.
+    void loadLimits();
     // The fields into the default window, classes and colours recomputed (Update).
     ApplyOutcome update();
     // Update, then the window stores its view and redraws (BtnApply_Click).

@@ -60,19 +60,25 @@ class RunWindow {
     std::unique_ptr<platform::ProgressScope> window_;
 };
 
-// One flag of a border run's plan: its row, the corner of its cell, and whether its point lies
-// inside the picture (a point outside gets no flag, but its cell stays taken).
+// Whether the window makes a flag for candidate `row`: its own rule where it gave one.
+bool takesFlag(const FlagLayoutInput& in, const ViewArrays& view, const TakesFlag& rule, std::int32_t row) {
+    return rule ? rule(row) : insidePicture(in, view, row);
+}
+
+// One flag of a border run's plan: its row, the corner of its cell, and whether the window makes
+// the flag (a point outside the picture or with a flag already gets none, but its cell stays
+// taken).
 struct PlannedFlag {
     std::int32_t row = 0;
     double x = 0;
     double y = 0;
-    bool inside = false;
+    bool made = false;
 };
 
 struct BorderPlan {
     std::vector<PlannedFlag> flags;
-    std::int64_t flagsInside = 0;  // planned flags whose point lies inside the picture
-    bool full = false;             // a candidate found no free cell
+    std::int64_t flagsMade = 0;  // planned flags the window makes
+    bool full = false;           // a candidate found no free cell
 };
 
 // The cells the flags already on the window cover: taken before the run starts.
@@ -94,13 +100,13 @@ void takeKeptCells(FlagCells& cells, const FlagCellGrid& g, int fw, int fh,
 // border-side rule once all four borders are full (a full border only skips its own points).
 BorderPlan planBorderRun(const FlagLayoutInput& in, const PointCloud& cloud, const ViewArrays& view,
                          std::int32_t count, double cx, double cy, const std::vector<std::int32_t>& sideOrder,
-                         const std::vector<FlagArea>& kept) {
+                         const FlagsOnWindow& onWindow) {
     BorderPlan plan;
     const FlagCellGrid g = flagCellGrid(in);
     const double Wb = g.borderWidth, Hb = g.borderHeight;
     const double fw = in.flagWidth, fh = in.flagHeight;
     FlagCells cells(g.columns, g.rows);
-    takeKeptCells(cells, g, in.flagWidth, in.flagHeight, kept);
+    takeKeptCells(cells, g, in.flagWidth, in.flagHeight, onWindow.areas);
 
     const auto clampToPicture = [&](double& x, double& y) {
         if (Wb - fw < x) x = Wb - fw;
@@ -110,9 +116,9 @@ BorderPlan planBorderRun(const FlagLayoutInput& in, const PointCloud& cloud, con
     const auto takeCell = [&](std::int32_t q, int col, int row, FlagBorderSide side) {
         if (!cells.findFree(col, row, side)) return false;
         cells.take(col, row);
-        const bool inside = insidePicture(in, view, q);
-        plan.flags.push_back({q, fw * (col - 1), fh * (row - 1), inside});
-        if (inside) ++plan.flagsInside;
+        const bool made = takesFlag(in, view, onWindow.takesFlag, q);
+        plan.flags.push_back({q, fw * (col - 1), fh * (row - 1), made});
+        if (made) ++plan.flagsMade;
         return true;
     };
 
@@ -224,12 +230,13 @@ std::int64_t legibleFlagCount(const FlagLayoutInput& in) {
     return static_cast<std::int64_t>(std::max(g.columns, 0)) * std::max(g.rows, 0);
 }
 
-std::int64_t flagsOfRun(const FlagLayoutInput& in, const PointCloud& cloud, const ViewArrays& view) {
+std::int64_t flagsOfRun(const FlagLayoutInput& in, const PointCloud& cloud, const ViewArrays& view,
+                        const TakesFlag& rule) {
     const std::int32_t count = std::min(cloud.count(), view.rows());
     const std::int32_t step = std::max(in.flagOnEvery, 1);
     std::int64_t flags = 0;
     for (std::int32_t i = 1; i <= count; i += step)
-        if (isCandidate(cloud, i, in.identicalCount) && insidePicture(in, view, i)) ++flags;
+        if (isCandidate(cloud, i, in.identicalCount) && takesFlag(in, view, rule, i)) ++flags;
     return flags;
 }
 
@@ -267,14 +274,17 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
     cy /= centreRows;
 
     // Stops putting once the window has no flag number left; the points still to go are counted.
+    // A row the window makes no flag for is not handed to it: it would refuse it, and it takes no
+    // number.
     std::int64_t wanted = 0, tried = 0;
-    const auto put = [&](std::int32_t row, double x, double y, bool inside) {
-        if (inside && tried >= numbersLeft) {
+    const auto put = [&](std::int32_t row, double x, double y, bool made) {
+        if (!made) return true;
+        if (tried >= numbersLeft) {
             outcome.limitReached = true;
             outcome.flagsLeftOut = wanted - tried;
             return false;
         }
-        if (inside) ++tried;
+        ++tried;
         if (putFlag(row, static_cast<float>(x), static_cast<float>(y))) ++outcome.flagsPut;
         return true;
     };
@@ -293,12 +303,10 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
                 return view.PixelX[static_cast<std::size_t>(a)] < view.PixelX[static_cast<std::size_t>(b)];
             });
         }
-        // The points the run is asked to flag: its candidates inside the picture.
-        std::int64_t points = 0;
-        const std::int32_t step =
-            given.placement == FlagPlacement::NextToBorder ? 1 : std::max(given.flagOnEvery, 1);
-        for (std::int32_t i = 1; i <= count; i += step)
-            if (isCandidate(cloud, i, given.identicalCount) && insidePicture(given, view, i)) ++points;
+        // The points the run is asked to flag: its candidates the window makes a flag for.
+        FlagLayoutInput every = given;
+        if (given.placement == FlagPlacement::NextToBorder) every.flagOnEvery = 1;
+        const std::int64_t points = flagsOfRun(every, cloud, view, onWindow.takesFlag);
 
         // Plan with the current flag's size, measure the planned flags, and plan again with
         // cells as large as the largest of them until every planned flag fits its cell. A row
@@ -313,11 +321,11 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
                 outcome.screenFull = true;  // the flag is larger than the picture
                 return outcome;
             }
-            plan = planBorderRun(in, cloud, view, count, cx, cy, sideOrder, onWindow.areas);
+            plan = planBorderRun(in, cloud, view, count, cx, cy, sideOrder, onWindow);
             if (!sizing) break;
             int width = in.flagWidth, height = in.flagHeight;
             for (const PlannedFlag& f : plan.flags) {
-                if (!f.inside || measured[static_cast<std::size_t>(f.row)]) continue;
+                if (!f.made || measured[static_cast<std::size_t>(f.row)]) continue;
                 if (window.stopAt(0.5 * static_cast<double>(measures) /
                                   static_cast<double>(std::max<std::int64_t>(points, 1)))) {
                     outcome.stopped = true;
@@ -335,10 +343,10 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
         }
 
         // Points without a cell, or more flags than the window can number: say how many it puts.
-        wanted = plan.flagsInside;
-        const std::int64_t willPut = std::min(plan.flagsInside, numbersLeft);
+        wanted = plan.flagsMade;
+        const std::int64_t willPut = std::min(plan.flagsMade, numbersLeft);
         if (willPut < points && services.prompter &&
-            services.prompter->message(fewerFlagsQuestion(points, willPut, plan.flagsInside < points, 0),
+            services.prompter->message(fewerFlagsQuestion(points, willPut, plan.flagsMade < points, 0),
                                        platform::Buttons::YesNo, {},
                                        platform::Icon::Question) != platform::Answer::Yes) {
             outcome.declined = true;
@@ -352,7 +360,7 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
                 outcome.stopped = true;
                 return outcome;
             }
-            if (!put(f.row, f.x, f.y, f.inside)) break;
+            if (!put(f.row, f.x, f.y, f.made)) break;
         }
         outcome.screenFull = plan.full;
         return outcome;
@@ -364,7 +372,7 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
     std::int64_t candidates = 0;
     for (std::int32_t i = 1; i <= count; i += step)
         if (isCandidate(cloud, i, given.identicalCount)) ++candidates;
-    wanted = flagsOfRun(given, cloud, view);
+    wanted = flagsOfRun(given, cloud, view, onWindow.takesFlag);
     if (services.prompter) {
         const std::int64_t legible = legibleFlagCount(given), willPut = std::min(wanted, numbersLeft);
         std::string question;
@@ -393,7 +401,7 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
             x = cx + (px - cx) * given.radialFactor;
             y = cy + (py - cy) * given.radialFactor;
         }
-        if (!put(i, x, y, insidePicture(given, view, i))) break;
+        if (!put(i, x, y, takesFlag(given, view, onWindow.takesFlag, i))) break;
     }
     return outcome;
 }

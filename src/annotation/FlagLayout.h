@@ -9,7 +9,9 @@
 // Before a close or radial run that would put more flags than fit side by side into the picture, the user is
 // asked whether to go on: such flags cover one another and cannot be read. Before a border run that has
 // fewer cells than points, or any run that would number more flags than a window holds, the user is told
-// how many flags it will put and asked whether to go on.
+// how many flags it will put and asked whether to go on. The counts before and after a run are the flags
+// it puts and the points it leaves without: a point outside the picture or with a flag already gets none
+// and uses no flag number.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -66,12 +68,19 @@ struct FlagLayoutInput {
     std::int32_t identicalCount = 0;
 };
 
+// Whether the window makes a flag for a candidate row: the click that makes a flag refuses a row
+// that already carries one or whose point lies outside the picture.
+using TakesFlag = std::function<bool(std::int32_t row)>;
+
 // What the window already holds when a run starts.
 struct FlagsOnWindow {
     // How many more flags the window can number (kMaxFlagNumber less the numbers handed out).
     std::int64_t flagNumbersLeft = kMaxFlagNumber;
     // The flags already on the window: the border rules put no flag over them.
     std::vector<FlagArea> areas;
+    // The window's own refusals, so that the run counts, numbers and asks for exactly the flags
+    // the window makes; empty: every candidate whose point lies inside the picture.
+    TakesFlag takesFlag;
 };
 
 // The grid of cells one layout run works in: C = ⌊W / fw⌋ columns, R = ⌊H / fh⌋ rows, and the
@@ -235,9 +244,10 @@ struct FlagRunServices {
 // How many flags of the run's cell size fit side by side into the picture (C·R cells).
 std::int64_t legibleFlagCount(const FlagLayoutInput& in);
 
-// How many flags a close or radial run would try to put: the candidate rows of its step whose
-// points lie inside the picture (those outside get no flag).
-std::int64_t flagsOfRun(const FlagLayoutInput& in, const PointCloud& cloud, const ViewArrays& view);
+// How many flags a close or radial run would put: the candidate rows of its step that take a
+// flag (`takesFlag`; empty: whose points lie inside the picture).
+std::int64_t flagsOfRun(const FlagLayoutInput& in, const PointCloud& cloud, const ViewArrays& view,
+                        const TakesFlag& takesFlag = {});
 
 // FlagPutAll over the shown and visible rows of `cloud` (the OCS sides of identical points get
 // no flag). Flags already on the window are not entered in the cell grid. O(N log N) for the

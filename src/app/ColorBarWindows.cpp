@@ -90,7 +90,7 @@ ColorBarWindows::ColorBarWindows(JobState& job, FormMain& main, platform::Prompt
             setMaxOnChange_.erase(closing);
             if (screens_.windows().empty()) lastWindowClosed();
         });
-        windowLoaded();
+        windowLoaded(form.model().limitsFromResiduals);
     });
     QObject::connect(main_.mdiArea(), &QMdiArea::subWindowActivated, context_.get(),
                      [this](QMdiSubWindow* sub) {
@@ -175,8 +175,9 @@ void ColorBarWindows::toggleSettings() {
     if (expand) setColourBarChecked(true);
 }
 
-void ColorBarWindows::windowLoaded() {
+void ColorBarWindows::windowLoaded(bool windowLimitsStand) {
     if (form_) {
+        if (windowLimitsStand) model_.loadLimits();
         model_.update();
         // What the new window holds now, also where the update was refused, so the dialog and
         // the window's bar never show two different limits.

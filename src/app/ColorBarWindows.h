@@ -42,7 +42,10 @@ class ColorBarWindows {
     // "Settings": folds the dialog's settings shut, or open (then "Color Bar" is checked too).
     void toggleSettings();
 
-    void windowLoaded();
+    // `windowLimitsStand`: the new window took its tolerance limits from its residuals (the
+    // default view record's were made for others); the dialog takes them before it writes its
+    // settings into the window.
+    void windowLoaded(bool windowLimitsStand = false);
     void windowActivated();
     void lastWindowClosed();
     // A view was restored into the default window (GetScreenPropertiesFromRecord, or with

@@ -535,6 +535,12 @@ FlagLayoutOutcome FlagWindows::putFlagsOnAllVisiblePoints(FormScreen& window,
     onWindow.flagNumbersLeft = kMaxFlagNumber - m.view.FahneAnzahl;
     for (const auto& [number, box] : w->boxes)
         if (box.visible) onWindow.areas.push_back({box.left, box.top, box.table.width, box.table.height});
+    // The run counts and numbers only the flags the window makes: none on a point that has one
+    // already or lies outside the picture, as the flag-mode click has it.
+    onWindow.takesFlag = [&arrays, surface = surfaceOf(m),
+                          flagged = m.view.FlagOfPoint.flaggedRows()](std::int32_t row) {
+        return !flagged.contains(row) && pixelWithinScreen(arrays, row, surface);
+    };
 
     // While the run lets events through, the job's commands and this window wait.
     struct Busy {

@@ -39,6 +39,10 @@ InputToolWindows::~InputToolWindows() {
 FormInputStatistic& InputToolWindows::showStatistics() {
     if (statistics_) {
         statistics_->fill();
+        // Shown means seen: a window left minimised or behind others comes to the front.
+        if (statisticsSub_->isMinimized()) statisticsSub_->showNormal();
+        main_.mdiArea()->setActiveSubWindow(statisticsSub_);
+        statisticsSub_->raise();
         showStatisticsState();
         return *statistics_;
     }

@@ -104,10 +104,12 @@ void InputWindows::loadRunning(bool running) {
 
 void InputWindows::loaded(const PointLoadOutcome& outcome) {
     if (outcome.status != PointLoadStatus::Loaded) return;
-    // The statistics of the new points are shown and filled.
-    if (tools_) tools_->showStatistics();
     // An open calculation window is set up again for the new points.
     if (calculation_ && calculation_->window()) calculation_->reopen();
+    // The statistics of the new points are what the load ends with: filled and in front, also of
+    // the calculation window that has just opened again (behind it the load looked as if nothing
+    // had happened).
+    if (tools_) tools_->showStatistics();
 }
 
 }  // namespace kal

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calculation/MonteCarlo.h"
+#include "calculation/MonteCarloNoise.h"
 #include "calculation/NormLoops.h"
 #include "calculation/SeedValues.h"
 #include "calculation/ShownSolve.h"
@@ -141,7 +142,7 @@ CalcStatus calculateOnce(CalcSession& s) {
         default:  // L2; a damaged NormMode counts as L2, the window's default
             s.setPanel(6, "...L2");
             s.setPanel(7, "...L2");
-            if (job.MonteCarloOn && !job.ParaboloidMode) {
+            if (job.MonteCarloOn && !job.ParaboloidMode && monteCarloNoiseGiven(s)) {
                 status = runMonteCarloSeries(s);
             } else {
                 const HelmertOutcome out = solveShowingWarnings(s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculation/MonteCarlo.h"
+#include "calculation/MonteCarloNoise.h"
 #include "calculation/OneCalculation.h"
 #include "calculation/SurfaceDistanceFit.h"
 #include "engine/FootPoint.h"
@@ -24,13 +25,16 @@ namespace {
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // The starts of the fit are compared on at most this many points, each fitted for at most this
-// many steps. Another start replaces the first step's result only when its sum of squares ends
-// below this share of that one's and lower by more than (1 µm)² a point: the polygon profile
-// gives the distances minima a hair apart, which no start should trade for one another.
+// many steps.
 constexpr std::size_t kSamplePoints = 64;
 constexpr int kSampleSteps = 30;
-constexpr double kClearlyLower = 0.9;
-constexpr double kLowerPerPoint = 1e-6;  // mm²
+// An angle moves with the turn about the axis when it changes by more than this share of the turn.
+constexpr double kTurnShare = 1e-6;
+// The walk along the floor of a valley: its rounds and the weakest directions it tries.
+constexpr int kValleyRounds = 4;
+constexpr int kValleyDirections = 2;
+// Two angle sums closer than this are a tie (rad): the shown fit stays.
+constexpr double kHalfTurnTie = 1e-9;
 
 // The calculation window and the stop window while the flow runs; put back on every exit.
 class ParaboloidWindows {
@@ -114,6 +118,7 @@ class ParaboloidStepper {
             }
         }
         if (job.StopFlag && !closeOnStop) return end;
+        preferSmallerHalfTurn();
         closingStep(fit);
         return end;
     }
@@ -131,12 +136,37 @@ class ParaboloidStepper {
 
     using Pose = std::array<double, kParamCount + 1>;
 
+    // A surface of revolution is the same turned half-way about its axis: with rot z'' held at c,
+    // the fit (rot x, rot y') = (a, b) with tra (x, y, z) and the fit (a + π, π − b) with tra
+    // (−x, −y, z) bring every point equally near it (the second is the first with the OCS turned
+    // by π about z). Of the two the flow shows the one with the smaller angles, as the display
+    // prefers the smaller of two equal angle triples; only where that keeps every held value.
+    void preferSmallerHalfTurn() {
+        JobState& job = s_.job;
+        if (s_.estimated(kRotZ) || !s_.estimated(kRotX) || !s_.estimated(kRotY)) return;
+        for (int slot : {kTraX, kTraY})
+            if (!s_.estimated(slot) && job.Params[at(slot)] != 0.0) return;
+        const double a = job.RotX(), b = job.RotY();
+        const double ta = std::remainder(a + M_PI, 2.0 * M_PI), tb = std::remainder(M_PI - b, 2.0 * M_PI);
+        if (!(std::fabs(ta) + std::fabs(tb) < std::fabs(a) + std::fabs(b) - kHalfTurnTie)) return;
+        job.RotX() = ta;
+        job.RotY() = tb;
+        job.TraX() = -job.TraX();
+        job.TraY() = -job.TraY();
+        job.RotXSeed = job.RotX();
+        job.RotYSeed = job.RotY();
+        job.RotZSeed = job.RotZ();
+    }
+
     // The surface distances have more than one minimum: far from the truth the foot points can
     // hold the points on a wrong part of the surface. So the fit goes on from the best of several
     // starts, each fitted on a sample of the points: the first step's result, the parameters it
     // started from, and, where rot x and rot y' are estimated, the dish's axis along each
-    // principal direction of the points (both ways), its vertex below their centroid. The first
-    // step's result stays unless another start ends clearly lower. Deterministic.
+    // principal direction of the points (both ways), its vertex below their centroid. The fit of
+    // the first step's result stays unless another start ends lower (replacesStart); the best one
+    // is fitted once more from the smoothed surface, and the walk along a flat valley's floor goes
+    // on from there. The fit of all points then starts where the sample's best fit ended.
+    // Deterministic.
     void chooseStart() {
         JobState& job = s_.job;
         const Matrix& P = s_.results.Weights;
@@ -156,33 +186,95 @@ class ParaboloidStepper {
         std::vector<Pose> starts{first, seedPose_};
         addAxisStarts(points, starts);
 
-        Pose best = first;
+        Pose best = first, bestStart = first;
         double bestSum = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            job.Params = starts[i];
+        bool anyKept = false;
+        auto consider = [&](const Pose& start, bool smoothFirst) {
+            job.Params = start;
             double sum = std::numeric_limits<double>::infinity();
             try {
-                SurfaceDistanceFit fit(job, s_.engine, sample, convergenceLimit(job), true);
-                for (int step = 0; step < kSampleSteps; ++step) {
-                    const SurfaceFitStep taken = fit.step();
-                    sum = taken.sumOfSquares;
-                    if (taken.converged || taken.stuck) break;
-                }
+                if (smoothFirst) sampleFit(sample, true);
+                sum = sampleFit(sample, false);
             } catch (const NumericError&) {
-                continue;  // a start that throws the points out of range is no start
+                return;  // a start that throws the points out of range is no start
             }
-            if (i == 0) {
-                bestSum = sum;
-            } else if (sum < kClearlyLower * bestSum &&
-                       bestSum - sum > kLowerPerPoint * static_cast<double>(points.size())) {
+            if (!anyKept || replacesStart(bestSum, sum)) {
+                anyKept = true;
                 bestSum = sum;
                 best = job.Params;
+                bestStart = start;
             }
-        }
+        };
+        for (const Pose& start : starts) consider(start, false);
+        // The best start once more, fitted first to the smoothed surface: on the flat floor of a
+        // valley the polygon's vertices make dimples, each a minimum of its own, and the fit to the
+        // smooth surface finds the floor's lowest part before the dimples hold it.
+        if (anyKept) consider(bestStart, true);
+        if (anyKept) walkTheValleyFloor(sample, best, bestSum);
         job.Params = best;
         job.RotXSeed = job.RotX();
         job.RotYSeed = job.RotY();
         job.RotZSeed = job.RotZ();
+    }
+
+    // Where the points leave a valley of nearly equal fits (a flat dish: tilt against sideways
+    // shift), the profile's vertices break its floor into dimples a fraction of a profile step
+    // apart, each a minimum of its own. From the best fit the walk tries the next dimples along the
+    // valley's weakest directions, moving the points by a quarter, a half and a whole segment of
+    // the profile both ways and fitting again, and goes on from a lower one.
+    void walkTheValleyFloor(const Matrix& sample, Pose& best, double& bestSum) {
+        JobState& job = s_.job;
+        const Matrix& profile = job.ShapeProfile;
+        const std::int32_t rows = profile.rows();
+        if (rows < 2) return;
+        const double segment = std::fabs(profile(rows, 1) - profile(1, 1)) / (rows - 1);
+        if (!(segment > 0.0)) return;
+        for (int round = 0; round < kValleyRounds; ++round) {
+            job.Params = best;
+            std::vector<SurfaceDistanceFit::Column> directions;
+            try {
+                SurfaceDistanceFit at(job, s_.engine, sample, convergenceLimit(job), true);
+                directions = at.weakestDirections(kValleyDirections);
+            } catch (const NumericError&) {
+                return;
+            }
+            bool lower = false;
+            for (const auto& direction : directions)
+                for (double reach : {0.25, -0.25, 0.5, -0.5, 1.0, -1.0}) {
+                    job.Params = best;
+                    double sum = std::numeric_limits<double>::infinity();
+                    try {
+                        SurfaceDistanceFit fit(job, s_.engine, sample, convergenceLimit(job), true);
+                        SurfaceDistanceFit::Column x{};
+                        for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
+                        fit.move(x);
+                        sum = sampleFit(sample, false);
+                    } catch (const NumericError&) {
+                        continue;
+                    }
+                    if (replacesStart(bestSum, sum)) {
+                        bestSum = sum;
+                        best = job.Params;
+                        lower = true;
+                    }
+                }
+            if (!lower) break;
+        }
+        job.Params = best;
+    }
+
+    // Fits the parameters to the distances of the sample points for at most kSampleSteps steps,
+    // from the smoothed surface or from the profile itself; the sum of squares it ends with.
+    double sampleFit(const Matrix& sample, bool smoothed) {
+        SurfaceDistanceFit fit(s_.job, s_.engine, sample, convergenceLimit(s_.job), true);
+        if (smoothed) fit.useSmoothedProfile();
+        double sum = std::numeric_limits<double>::infinity();
+        for (int step = 0; step < kSampleSteps; ++step) {
+            const SurfaceFitStep taken = fit.step();
+            sum = taken.sumOfSquares;
+            if (taken.converged || taken.stuck) break;
+        }
+        return sum;
     }
 
     // The starts with the dish's axis along each principal direction of the sample points.
@@ -213,12 +305,11 @@ class ParaboloidStepper {
     Pose axisStart(const std::vector<std::int32_t>& points, const double c[3], const double a[3]) {
         JobState& job = s_.job;
         Pose p = job.Params;
-        // The third row of Rx(rot x)·Ry(rot y')·Rz(rot z'') is a: with u = Rz(rot z'')·a it is
-        // the third row of Rx·Ry, (−cos x·sin y, sin x, cos x·cos y).
-        const double cz = std::cos(p[kRotZ]), sz = std::sin(p[kRotZ]);
-        const double u[3] = {cz * a[0] - sz * a[1], sz * a[0] + cz * a[1], a[2]};
-        p[kRotX] = std::asin(std::clamp(u[1], -1.0, 1.0));
-        p[kRotY] = std::atan2(-u[0], u[2]);
+        // Points turn by Rᵀ, R = Rx(rot x)·Ry(rot y')·Rz(rot z''): the MCS direction that becomes
+        // the OCS z axis is R·e_z, the third column of Rx·Ry (Rz keeps e_z), (sin y, −sin x·cos y,
+        // cos x·cos y), whatever rot z'' is.
+        p[kRotY] = std::asin(std::clamp(a[0], -1.0, 1.0));
+        p[kRotX] = std::atan2(-a[1], a[2]);
         double height = 0.0;
         for (std::int32_t k : points) {
             const double d[3] = {job.MCS_X[k] - c[0], job.MCS_Y[k] - c[1], job.MCS_Z[at(k)] - c[2]};
@@ -329,9 +420,12 @@ class ParaboloidStepper {
 
     // The closing step fills the results as a calculation does, at the parameters the iteration
     // left: the residuals are the vectors from the foot points (now the OCS) to the transformed
-    // points, and the cofactors those of a calculation towards these foot points (at a stationary
-    // point of the distances that calculation would not move). So residuals, s0 and sigmas
-    // belong to the parameters and coordinates shown, however the iteration ended.
+    // points, the cofactors those of the orthogonal distance rows there, and s0 that of the
+    // distances, s0² = Σ w·d² / (n − u) over the n points with a distance and the u directions
+    // they determine. So residuals, s0 and sigmas belong to the parameters and coordinates shown,
+    // however the iteration ended, and the sigmas describe the fit of the distances (not of a
+    // calculation towards foot points held fixed, whose 3n coordinates would count as
+    // observations where only n distances are).
     void closingStep(SurfaceDistanceFit& fit) {
         JobState& job = s_.job;
         CalcResults& res = s_.results;
@@ -342,9 +436,16 @@ class ParaboloidStepper {
             res.Residuals(3 * k - 1, 1) = job.MCSt_Y[k] - job.OCS_Y[k];
             res.Residuals(3 * k, 1) = job.MCSt_Z[at(k)] - job.OCS_Z[at(k)];
         }
-        fit.pointCofactors(res.CofactorMatrix);
         finishCalculation(s_);
-        showStepSigmas();
+        const DistanceFitStatistics fitted = fit.distanceCofactors(res.CofactorMatrix);
+        const double sigmaXyz = sigmaXyzOf(s_);
+        const std::int32_t redundancy = fitted.points - fitted.rank;
+        res.S0 = redundancy > 0 ? std::sqrt(fitted.sumOfSquares / redundancy) : 0.0;
+        res.SigmasOfDistanceRows = true;
+        s_.view.resetResultDisplay();
+        s_.view.showStepSigmas(res.S0, sigmaXyz);
+        s_.engine.poll();
+        job.TrafoCalculated = true;
         // The points without a partner follow the final parameters too (their foot points are
         // written at the end of the flow).
         const PointTransform model(job);
@@ -390,7 +491,10 @@ std::string unsettledRunsMessage(std::int32_t boundRuns, std::int32_t stuckRuns,
 
 // The estimated values that change when the transformation is turned about the surface's axis,
 // the OCS z axis: OCS' = Rz(φ)·OCS gives T' = Rz(φ)·T and R' = Rz(φ)·R. tra z never does; tra x
-// and tra y unless T lies on the axis; an angle unless the turn leaves it as it is.
+// and tra y unless T lies on the axis. Of the angles only rot z'': the matrices turn points as
+// M = Rz(−rot z'')·Ry(−rot y')·Rx(−rot x), so the turn, taken from the left, joins rot z'' and
+// leaves rot x and rot y' as they are (the equally good fits all have the same rot x and rot y').
+// A held value never moves.
 std::array<bool, kParamCount + 1> movedByATurn(CalcSession& s) {
     JobState& job = s.job;
     constexpr double phi = 1e-3;
@@ -400,13 +504,13 @@ std::array<bool, kParamCount + 1> movedByATurn(CalcSession& s) {
     const double rounding = 1e-12 * std::max(1.0, std::hypot(tx, ty));
     moved[kTraX] = std::fabs(c * tx - sn * ty - tx) > rounding;
     moved[kTraY] = std::fabs(sn * tx + c * ty - ty) > rounding;
-    // The matrices are stored transposed (M = Rᵀ): Rz·R is stored as M·Mz.
+    // The turned matrix Mz·M, its angles next to the present ones.
     Matrix M(3, 3), Mz(3, 3), turned(3, 3);
     matFromAnglesXYZ(job.RotX(), job.RotY(), job.RotZ(), M);
     matFromAnglesXYZ(0.0, 0.0, phi, Mz);
     for (std::int32_t i = 1; i <= 3; ++i)
         for (std::int32_t j = 1; j <= 3; ++j)
-            for (std::int32_t k = 1; k <= 3; ++k) turned(i, j) += M(i, k) * Mz(k, j);
+            for (std::int32_t k = 1; k <= 3; ++k) turned(i, j) += Mz(i, k) * M(k, j);
     Vec3 first{}, second{};
     anglesFromMatXYZ(turned, first, second);
     const double angles[3] = {job.RotX(), job.RotY(), job.RotZ()};
@@ -415,7 +519,9 @@ std::array<bool, kParamCount + 1> movedByATurn(CalcSession& s) {
     };
     auto distance = [&](const Vec3& v) { return change(v, 0) + change(v, 1) + change(v, 2); };
     const Vec3& nearer = distance(first) <= distance(second) ? first : second;
-    for (int i = 0; i < 3; ++i) moved[static_cast<std::size_t>(kRotX + i)] = change(nearer, i) > 1e-12;
+    // Rounding in the angles of the turned matrix stays far below this share of the turn.
+    for (int i = 0; i < 3; ++i)
+        moved[static_cast<std::size_t>(kRotX + i)] = change(nearer, i) > kTurnShare * phi;
     for (int slot = 1; slot <= kParamCount; ++slot)
         if (!s.estimated(slot)) moved[static_cast<std::size_t>(slot)] = false;
     return moved;
@@ -437,13 +543,17 @@ std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
 
 }  // namespace
 
+bool replacesStart(double kept, double other) {
+    return std::isfinite(other) && other < kept * (1.0 - kStartRounding);
+}
+
 CalcStatus runParaboloidLoop(CalcSession& s) {
     JobState& job = s.job;
     ParaboloidWindows windows(s);
     // The steps and runs reach the windows as one change, when the flow has ended.
     JobEvents::Batch batch(s.events);
 
-    const bool series = job.MonteCarloOn;
+    const bool series = job.MonteCarloOn && monteCarloNoiseGiven(s);
     if (series) {
         const std::int32_t runs = std::max(kMinMonteCarloRuns, job.MonteCarloRuns);
         std::int32_t boundRuns = 0, stuckRuns = 0;

@@ -3,11 +3,13 @@
 // profile), and the transformation brings the MCS points onto it, fitting the estimated
 // parameters to the orthogonal distances of the points from the surface (SurfaceDistanceFit.h);
 // optionally inside a Monte Carlo series. An iteration starts with one calculation towards the
-// foot points of the transformed points, goes on from the best of several starts (compared on a
-// sample of the points), takes damped steps on the distances until the corrections fall below the
-// engine's convergence limit, and closes by filling the results at the parameters it reached:
-// residuals to the foot points, s0, and the cofactors of a calculation towards those foot points.
-// After every step the foot points stand in the OCS and the window shows s0, as the steps go.
+// foot points of the transformed points, goes on from the best of several starts (fitted and
+// compared on a sample of the points, see replacesStart), takes steps on the distances until the
+// corrections fall below the engine's convergence limit, and closes by filling the results at the
+// parameters it reached: residuals to the foot points, the cofactors of the orthogonal distance
+// rows and s0 of the distances, s0² = Σ w·d² / (n − u). After every step the foot points stand in
+// the OCS and the window shows s0, as the steps go. With rot z'' held, of the two equally good fits
+// a half-turn about the surface's axis apart, the one with the smaller angles is shown.
 //
 // With rot z'' estimated the points cannot fix the turn about the surface's own axis: the flow
 // says so, names the values that turn with it and marks them (CalcResults::OpenBySurface) so that
@@ -28,5 +30,12 @@ namespace kal {
 
 // Step 4 of the driver in paraboloid mode (ParaboloidRoad).
 CalcStatus runParaboloidLoop(CalcSession& s);
+
+// The rule by which the fit of another start replaces the one kept so far (at first the first
+// step's): its sum of squares, on the points compared, is lower by more than rounding (a share of
+// kStartRounding). So a start that ends lower by any real amount is taken, 0.08 % as much as 90 %:
+// the distances are true, and the lower sum is the better fit of them.
+inline constexpr double kStartRounding = 1e-9;
+bool replacesStart(double kept, double other);
 
 }  // namespace kal

@@ -25,8 +25,14 @@ constexpr double kDampingDown = 0.1;
 constexpr double kDampingUp = 10.0;
 constexpr double kDampingFloor = 1e-12;
 constexpr int kMaxTrials = 60;
+// Below this damping the step tries the Gauss–Newton correction first (and the damping starts here
+// again when that fails).
+constexpr double kGaussNewtonDamping = 1e-4;
+// The bent path is halved at most this many times; a correction that must be shorter still is
+// left to the damping, which keeps its length from step to step.
+constexpr int kMaxHalvings = 4;
 // Events are let through (by the context's 50 ms clock) every so many points of a pass.
-constexpr std::int32_t kPollEveryPoints = 4096;
+constexpr std::size_t kPollEveryPoints = 4096;
 // Eigenvalues of the scaled normal matrix (unit diagonal, so the largest is at most u) below this
 // share of the largest are directions the points do not determine.
 constexpr double kRankTolerance = 1e-12;
@@ -119,30 +125,44 @@ SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, con
         throw CalcRefused("The surface fit estimates no R Dist and no offset vector: untick them.");
     if (P.rows() < 3 * job.IdenticalCount)
         throw CalcRefused("The weights do not cover the identical points.");
+    points_.reserve(static_cast<std::size_t>(job.IdenticalCount));
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
+        if (!weighedOnly || weighs(P, k)) points_.push_back(k);
 }
 
-double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet) {
+double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances) {
     const JobState& job = job_;
-    const std::int32_t n = job.IdenticalCount;
-    feet.resize(static_cast<std::size_t>(n + 1));
+    feet.resize(points_.size() + 1);
+    distances.resize(points_.size() + 1);
     const PointTransform model(job);
     double sum = 0.0;
-    for (std::int32_t k = 1; k <= n; ++k) {
-        if (k % kPollEveryPoints == 0) engine_.poll();
-        if (weighedOnly_ && !weighs(P_, k)) continue;
+    for (std::size_t i = 1; i <= points_.size(); ++i) {
+        if (i % kPollEveryPoints == 0) engine_.poll();
+        const std::int32_t k = points_[i - 1];
         double t[3];
         model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)], t[0], t[1], t[2]);
-        SurfaceFoot& f = feet[static_cast<std::size_t>(k)];
+        SurfaceFoot& f = feet[i];
         f = surfaceFootPoint(job.ShapeProfile, t[0], t[1], t[2]);
+        if (smoothed_) {
+            // The distance from the smoothed surface; its gradient stands in for the normal.
+            const SmoothDistance s = smoothedDistance(job.ShapeProfile, f, t[0], t[1], t[2]);
+            f.nx = s.gx;
+            f.ny = s.gy;
+            f.nz = s.gz;
+            f.atVertex = false;
+            distances[i] = s.d;
+            sum += normalWeight(f, P_(3 * k - 2, 1), P_(3 * k - 1, 1), P_(3 * k, 1)) * s.d * s.d;
+            continue;
+        }
         const double r[3] = {t[0] - f.x, t[1] - f.y, t[2] - f.z};
+        distances[i] = f.nx * r[0] + f.ny * r[1] + f.nz * r[2];
         for (int j = 0; j < 3; ++j) sum += P_(3 * k - 2 + j, 1) * r[j] * r[j];
     }
     return checkedFinite(sum, "the sum of squared surface distances");
 }
 
-SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise() {
+SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
     JobState& job = job_;
-    const std::int32_t n = job.IdenticalCount;
     Linearisation lin;
     // J_k = nᵀ·∂t/∂p, d_k = nᵀ·(t - foot) at the current parameters and foot points.
     DesignRowBuilder builder(job, controls_, job.ParamState);
@@ -150,26 +170,55 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise() {
     const int u = static_cast<int>(lin.slots.size()) - 1;
     Square N{};
     Column g{};
+    auto add = [&](const Column& row, double w, double residual) {
+        if (w == 0.0) return;
+        for (int c = 1; c <= u; ++c) {
+            g[c] += w * row[c] * residual;
+            for (int e = c; e <= u; ++e) N[c][e] += w * row[c] * row[e];
+        }
+    };
+    rows_.clear();
+    rows_.reserve(points_.size());
     {
-        const PointTransform model(job);
         double a[3][kParamCount + 1];
-        for (std::int32_t k = 1; k <= n; ++k) {
-            if (k % kPollEveryPoints == 0) engine_.poll();
+        for (std::size_t i = 1; i <= points_.size(); ++i) {
+            if (i % kPollEveryPoints == 0) engine_.poll();
+            const std::int32_t k = points_[i - 1];
             if (!weighs(P_, k)) continue;
             const auto kz = static_cast<std::size_t>(k);
-            const SurfaceFoot& f = feet_[kz];
-            const double w = normalWeight(f, P_(3 * k - 2, 1), P_(3 * k - 1, 1), P_(3 * k, 1));
+            const SurfaceFoot& f = feet_[i];
+            const double px = P_(3 * k - 2, 1), py = P_(3 * k - 1, 1), pz = P_(3 * k, 1);
+            const double w = normalWeight(f, px, py, pz);
             if (w == 0.0) continue;
             const double x[4] = {0.0, job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]};
             builder.columnsAt(x, a);
-            double t[3];
-            model.apply(x[1], x[2], x[3], t[0], t[1], t[2]);
-            const double d = f.nx * (t[0] - f.x) + f.ny * (t[1] - f.y) + f.nz * (t[2] - f.z);
-            Column row{};
-            for (int c = 1; c <= u; ++c) row[c] = f.nx * a[0][c] + f.ny * a[1][c] + f.nz * a[2][c];
-            for (int c = 1; c <= u; ++c) {
-                g[c] += w * row[c] * d;
-                for (int e = c; e <= u; ++e) N[c][e] += w * row[c] * row[e];
+            const double d = distances_[i];
+            DistanceRow row{i, w, {}};
+            for (int c = 1; c <= u; ++c) row.a[c] = f.nx * a[0][c] + f.ny * a[1][c] + f.nz * a[2][c];
+            rows_.push_back(row);
+            if (!ringRows || !f.atVertex) {
+                add(row.a, w, d);
+                continue;
+            }
+            // A foot on a ring of the profile: the point's distance from the ring curves across the
+            // normal as sharply as 1/d, and its linearisation along the normal alone would not see
+            // that the ring holds the point sideways. The residual vector t − foot = d·n lies in
+            // the point's half-plane: its radial and axial parts are the rows (on the axis, at the
+            // apex, its three parts).
+            const double ring = std::hypot(f.x, f.y);
+            Column part{};
+            if (ring > 0.0) {
+                const double c = f.x / ring, s = f.y / ring;
+                for (int e = 1; e <= u; ++e) part[e] = c * a[0][e] + s * a[1][e];
+                add(part, px * c * c + py * s * s, d * (f.nx * c + f.ny * s));
+                for (int e = 1; e <= u; ++e) part[e] = a[2][e];
+                add(part, pz, d * f.nz);
+            } else {
+                const double weight[3] = {px, py, pz}, normal[3] = {f.nx, f.ny, f.nz};
+                for (int i = 0; i < 3; ++i) {
+                    for (int e = 1; e <= u; ++e) part[e] = a[i][e];
+                    add(part, weight[i], d * normal[i]);
+                }
             }
         }
     }
@@ -199,8 +248,8 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise() {
 
 std::array<bool, kParamCount + 1> SurfaceDistanceFit::undeterminedSlots() {
     syncWorkingRotation(job_);
-    evaluate(feet_);
-    const Linearisation lin = linearise();
+    evaluate(feet_, distances_);
+    const Linearisation lin = linearise(false);
     const int u = static_cast<int>(lin.slots.size()) - 1;
     std::array<bool, kParamCount + 1> out{};
     for (int k = 1; k <= u; ++k) {
@@ -213,78 +262,195 @@ std::array<bool, kParamCount + 1> SurfaceDistanceFit::undeterminedSlots() {
     return out;
 }
 
-void SurfaceDistanceFit::pointCofactors(Matrix& Q) {
+std::vector<SurfaceDistanceFit::Column> SurfaceDistanceFit::weakestDirections(int count) {
     JobState& job = job_;
     syncWorkingRotation(job);
+    evaluate(feet_, distances_);
+    const Linearisation lin = linearise(false);
+    const int u = static_cast<int>(lin.slots.size()) - 1;
+    std::vector<int> order;
+    for (int k = 1; k <= u; ++k)
+        if (!lin.open[k]) order.push_back(k);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return lin.eigen[a][a] < lin.eigen[b][b]; });
+    if (order.size() > static_cast<std::size_t>(std::max(count, 0)))
+        order.resize(static_cast<std::size_t>(count));
+    std::vector<Column> out;
     DesignRowBuilder builder(job, controls_, job.ParamState);
-    const std::vector<int> slots = unknownSlots(builder.layout());
-    const auto u = static_cast<std::int32_t>(slots.size()) - 1;
-    Matrix N(u, u);
     double a[3][kParamCount + 1];
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        if (k % kPollEveryPoints == 0) engine_.poll();
-        const auto kz = static_cast<std::size_t>(k);
-        const double x[4] = {0.0, job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]};
-        builder.columnsAt(x, a);
-        for (int i = 0; i < 3; ++i) {
-            const double w = P_(3 * k - 2 + i, 1);
-            if (w == 0.0) continue;
-            for (std::int32_t c = 1; c <= u; ++c)
-                for (std::int32_t e = c; e <= u; ++e) N(c, e) += w * a[i][c] * a[i][e];
+    for (int k : order) {
+        Column x{};
+        for (int c = 1; c <= u; ++c) x[c] = lin.vectors[c][k] * lin.scale[c];
+        // The largest displacement of a point along the direction, to first order.
+        double largest = 0.0;
+        for (const std::int32_t point : points_) {
+            const auto kz = static_cast<std::size_t>(point);
+            const double m[4] = {0.0, job.MCS_X[point], job.MCS_Y[point], job.MCS_Z[kz]};
+            builder.columnsAt(m, a);
+            double moved[3] = {0.0, 0.0, 0.0};
+            for (int i = 0; i < 3; ++i)
+                for (int c = 1; c <= u; ++c) moved[i] += a[i][c] * x[c];
+            largest =
+                std::max(largest, std::sqrt(moved[0] * moved[0] + moved[1] * moved[1] + moved[2] * moved[2]));
         }
+        if (!(largest > 0.0) || !std::isfinite(largest)) continue;
+        for (int c = 1; c <= u; ++c) x[c] /= largest;
+        out.push_back(x);
     }
-    for (std::int32_t c = 1; c <= u; ++c)
-        for (std::int32_t e = 1; e < c; ++e) N(c, e) = N(e, c);
+    return out;
+}
+
+void SurfaceDistanceFit::move(const Column& x) {
+    DesignRowBuilder builder(job_, controls_, job_.ParamState);
+    applyCorrections(job_, unknownSlots(builder.layout()), x);
+}
+
+DistanceFitStatistics SurfaceDistanceFit::distanceCofactors(Matrix& Q) {
+    syncWorkingRotation(job_);
+    DistanceFitStatistics out;
+    out.sumOfSquares = evaluate(feet_, distances_);
+    const Linearisation lin = linearise(false);
+    const auto u = static_cast<std::int32_t>(lin.slots.size()) - 1;
+    out.points = static_cast<std::int32_t>(rows_.size());
+    // Q = S·V·Λ⁺·Vᵀ·S over the directions the points determine (the inverse of N where they
+    // determine every one).
     Q.resize(u, u);
-    matInvert(N, u, u, Q);
+    for (std::int32_t c = 1; c <= u; ++c)
+        for (std::int32_t e = 1; e <= u; ++e) {
+            double q = 0.0;
+            for (int k = 1; k <= u; ++k)
+                if (!lin.open[k]) q += lin.vectors[c][k] * lin.vectors[e][k] / lin.eigen[k][k];
+            Q(c, e) = checkedFinite(q * lin.scale[c] * lin.scale[e], "the cofactors of the surface fit");
+        }
+    // Symmetric to the last bit, whatever the order of the sums.
+    for (std::int32_t c = 1; c <= u; ++c)
+        for (std::int32_t e = c + 1; e <= u; ++e) Q(e, c) = Q(c, e);
+    for (int k = 1; k <= u; ++k)
+        if (!lin.open[k]) ++out.rank;
+    return out;
 }
 
 SurfaceFitStep SurfaceDistanceFit::step() {
     JobState& job = job_;
     syncWorkingRotation(job);
-    const double before = evaluate(feet_);
-    const Linearisation lin = linearise();
+    const double before = evaluate(feet_, distances_);
+    const Linearisation lin = linearise(true);
     const std::vector<int>& slots = lin.slots;
     const int u = static_cast<int>(slots.size()) - 1;
-    const Square& Ns = lin.eigen;
-    const Square& Q = lin.vectors;
-    const Column& projected = lin.projected;
-    const Column& scale = lin.scale;
 
-    const auto start = job.Params;
-    SurfaceFitStep out;
-    out.sumOfSquares = before;
-    for (int trial = 0; trial < kMaxTrials; ++trial) {
-        Column x{};
-        out.largestCorrection = 0.0;
+    // x = −(N + μ·D)⁺·v in the directions the points determine, for the scaled projections p of
+    // a right-hand side v (p = Vᵀ·S·v); its largest element.
+    auto solve = [&](const Column& projected, double mu, Column& x) {
+        double largest = 0.0;
         for (int c = 1; c <= u; ++c) {
             double xs = 0.0;
             for (int k = 1; k <= u; ++k)
-                if (projected[k] != 0.0) xs -= Q[c][k] * projected[k] / (Ns[k][k] + damping_);
-            x[c] = xs * scale[c];
-            out.largestCorrection = std::max(out.largestCorrection, std::fabs(x[c]));
+                if (!lin.open[k]) xs -= lin.vectors[c][k] * projected[k] / (lin.eigen[k][k] + mu);
+            x[c] = xs * lin.scale[c];
+            largest = std::max(largest, std::fabs(x[c]));
         }
-        checkedFinite(out.largestCorrection, "the corrections of the surface fit");
-        const bool belowLimit = out.largestCorrection < limit_;
-        double after = before;
-        bool taken = false;
+        return checkedFinite(largest, "the corrections of the surface fit");
+    };
+    const auto start = job.Params;
+    // Takes the correction x when it lowers the sum of squares; otherwise puts the parameters back
+    // (the distances there stay in trialDistances_).
+    auto tryCorrection = [&](const Column& x, double& after) {
+        bool lower = false;
         try {
             applyCorrections(job, slots, x);
-            after = evaluate(trialFeet_);
-            taken = after < before;
+            after = evaluate(trialFeet_, trialDistances_);
+            lower = after < before;
         } catch (const NumericError&) {
-            taken = false;  // a correction that throws the points out of range is too long
+            trialDistances_.clear();  // a correction that throws the points out of range is too long
         }
-        if (taken) {
+        if (lower) {
             feet_.swap(trialFeet_);
-            out.moved = true;
-            out.converged = belowLimit;
-            out.sumOfSquares = after;
-            damping_ = std::max(damping_ * kDampingDown, kDampingFloor);
-            return out;
+            return true;
         }
         job.Params = start;
         syncWorkingRotation(job);
+        return false;
+    };
+    SurfaceFitStep out;
+    out.sumOfSquares = before;
+    auto taken = [&](double after, double largest) {
+        out.moved = true;
+        out.sumOfSquares = after;
+        out.largestCorrection = largest;
+        return out;
+    };
+
+    // The Gauss–Newton correction.
+    Column gaussNewton{};
+    const double full = solve(lin.projected, 0.0, gaussNewton);
+    out.largestCorrection = full;
+    double after = before;
+    if (full < limit_) {
+        // What remains of the correction is below the limit.
+        if (full > 0.0 && tryCorrection(gaussNewton, after)) taken(after, full);
+        out.converged = true;
+        return out;
+    }
+    // Far from a minimum, where the last corrections had to be damped, the damped correction comes
+    // first; nearer, the Gauss–Newton correction.
+    if (damping_ <= kGaussNewtonDamping) {
+        if (tryCorrection(gaussNewton, after)) return taken(after, full);
+
+        // The valley of a dish (a turn about its centre of curvature, the tilt against a sideways
+        // shift) is curved in the parameters: a straight correction along it leaves it, by the second
+        // order of the turn. The distances at the end of the correction give that second order, a, and
+        // the correction follows the bent path s·x + s²·a/2 (geodesic acceleration), halved in s until
+        // it lowers the sum. For small s it is the Gauss–Newton correction itself, a descent direction
+        // on the side of every kink the points stand on: a distance to the polyline is the least of
+        // those to its segments, so a short enough part of it lowers the sum.
+        Column bend{};
+        if (!trialDistances_.empty()) {
+            Column rhs{};
+            for (const DistanceRow& row : rows_) {
+                const std::size_t kz = row.index;
+                double predicted = 0.0;
+                for (int c = 1; c <= u; ++c) predicted += row.a[c] * gaussNewton[c];
+                const double second = 2.0 * (trialDistances_[kz] - distances_[kz] - predicted);
+                for (int c = 1; c <= u; ++c) rhs[c] += row.w * row.a[c] * second;
+            }
+            Column projected{};
+            for (int k = 1; k <= u; ++k)
+                for (int c = 1; c <= u; ++c) projected[k] += lin.vectors[c][k] * rhs[c] * lin.scale[c];
+            solve(projected, 0.0, bend);
+        }
+        auto path = [&](double share, Column& x) {
+            double largest = 0.0;
+            for (int c = 1; c <= u; ++c) {
+                x[c] = share * gaussNewton[c] + 0.5 * share * share * bend[c];
+                largest = std::max(largest, std::fabs(x[c]));
+            }
+            return largest;
+        };
+        {
+            Column x{};
+            const double wholeLargest = path(1.0, x);
+            if (tryCorrection(x, after)) return taken(after, wholeLargest);
+        }
+        // Halved until a share lowers the sum.
+        double share = 1.0;
+        for (int halving = 0; halving < kMaxHalvings; ++halving) {
+            share *= 0.5;
+            Column x{};
+            const double largest = path(share, x);
+            if (largest < limit_) break;
+            if (tryCorrection(x, after)) return taken(after, largest);
+        }
+        damping_ = kGaussNewtonDamping;
+    }
+
+    // Damped after Levenberg and Marquardt: a shorter correction turned towards the gradient.
+    for (int trial = 0; trial < kMaxTrials; ++trial) {
+        Column x{};
+        out.largestCorrection = solve(lin.projected, damping_, x);
+        const bool belowLimit = out.largestCorrection < limit_;
+        if (tryCorrection(x, after)) {
+            damping_ = std::max(damping_ * kDampingDown, kDampingFloor);
+            return taken(after, out.largestCorrection);
+        }
         if (belowLimit) {
             // Even a correction below the limit does not lower the sum: the parameters stand.
             out.converged = true;

@@ -4,22 +4,29 @@
 // shape profile).
 //
 // Each point's residual is its signed distance from the surface along the normal n at its foot
-// point, weighted by nᵀ·diag(Px, Py, Pz)·n of its three weights: the weighted sum of squares is
-// then the sum of the squared foot-point residual vectors, the same sum that s0 is made of. One
-// step linearises the distances at the current parameters (the tangent plane at every foot point:
-// row nᵀ·∂t/∂p of the transformed point t), solves the normal equations damped after Levenberg and
-// Marquardt (scaled by their diagonal) and takes the correction only when it lowers the sum of
-// squares; otherwise it raises the damping and tries a shorter correction. A direction the points
-// do not determine (a turn about the surface's own axis) is left alone instead of making the
-// equations singular.
+// point (the nearest point of the profile polyline), weighted by nᵀ·diag(Px, Py, Pz)·n of its three
+// weights: the weighted sum of squares is then the sum of the squared foot-point residual vectors,
+// the same sum that s0 is made of. One step linearises the distances at the current parameters
+// (row nᵀ·∂t/∂p of the transformed point t; a point whose foot is a vertex of the profile gives the
+// rows of its residual vector, which see the curvature of its distance from that ring) and solves
+// the normal equations (scaled by their diagonal) in the directions the points determine; a
+// direction they do not determine (a turn about the surface's own axis) is left alone instead of
+// making the equations singular. The step takes the Gauss–Newton correction when it lowers the sum
+// of squares; otherwise the correction bent along the curved valley of a dish (geodesic
+// acceleration), halved a few times; otherwise, and first wherever the last corrections had to be
+// damped, a correction damped after Levenberg and Marquardt, shorter until it lowers the sum.
 //
 // Unlike alternating foot points with a point-to-point solve, whose steps shrink to nothing along
-// the dish's flat direction (tilt against sideways shift), the damped Gauss–Newton step moves the
-// whole way along it, and the end is judged on the corrections, not on the change of s0.
+// the dish's flat direction (tilt against sideways shift), the Gauss–Newton step moves the whole
+// way along it, and the end is judged on the corrections, not on the change of s0: the parameters
+// stand when the Gauss–Newton correction is below the limit, or when not even a damped correction
+// below it lowers the sum.
 //
-// Cost per step: one foot-point search per point for the linearisation and one per trial,
-// O(n·u²) for the normal equations and O(u³) for their eigen-decomposition (u ≤ 13).
+// Cost per step: one foot-point search per point for the linearisation and one per trial (one or
+// two near the end, a handful where the valley bends), O(n·u²) for the normal equations and O(u³)
+// for their eigen-decomposition (u ≤ 13); O(n·u) memory for the rows of the bend.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/EngineContext.h"
@@ -38,8 +45,19 @@ struct SurfaceFitStep {
     double sumOfSquares = 0.0;       // weighted, mm², at the parameters the step left
 };
 
+// The distance rows at the parameters the cofactors were taken at.
+struct DistanceFitStatistics {
+    double sumOfSquares = 0.0;  // weighted Σ w·d², mm²
+    std::int32_t points = 0;    // points with a distance of non-zero weight
+    int rank = 0;               // directions of the parameters the points determine
+};
+
 class SurfaceDistanceFit {
   public:
+    static constexpr int kMaxUnknowns = 13;
+    using Square = std::array<std::array<double, kMaxUnknowns + 1>, kMaxUnknowns + 1>;
+    using Column = std::array<double, kMaxUnknowns + 1>;
+
     // Takes the estimated slots from the job's ParamState and the weights from P (rows 3k-2..3k of
     // identical point k, column 1); `limit` is the convergence limit of the corrections (mm, rad).
     // The passes over the points let events through by the context's clock. A layout with R Dist
@@ -49,13 +67,20 @@ class SurfaceDistanceFit {
     SurfaceDistanceFit(JobState& job, EngineContext& engine, const Matrix& P, double limit,
                        bool weighedOnly = false);
 
+    // Fits the distances from the smooth surface the profile samples (smoothedDistance) instead of
+    // those from the polyline: a fit that finds the floor of a flat valley before the polyline's
+    // dimples break it into small minima. The foot points then carry the smoothed distance's
+    // gradient as their normal.
+    void useSmoothedProfile() { smoothed_ = true; }
+
     // One damped step from the job's current parameters. Leaves the job at the parameters after
     // the step, with the working copy of the rotation (RotXSeed..RotZSeed) equal to them. A
     // transformed point that is not finite throws NumericError.
     SurfaceFitStep step();
 
     // The foot points (and normals) of the identical points at the parameters the last step left,
-    // index 1..IdenticalCount (entry 0 unused); empty before the first step.
+    // index 1..IdenticalCount (entry 0 unused; with `weighedOnly` the points with weight in their
+    // order instead); empty before the first step.
     const std::vector<SurfaceFoot>& feet() const { return feet_; }
 
     // The estimated slots that take part in a direction the points do not determine at the job's
@@ -64,14 +89,22 @@ class SurfaceDistanceFit {
     // foot points at the current parameters.
     std::array<bool, kParamCount + 1> undeterminedSlots();
 
-    // The cofactor matrix (AᵀPA)⁻¹ of the three coordinate rows of every identical point at the
-    // job's current parameters (the rows a calculation towards fixed foot points solves), into
-    // Q (1..u, 1..u), u the estimated slots in column order.
-    void pointCofactors(Matrix& Q);
+    // The directions of the estimated parameters (in column order, as corrections) in which the
+    // distances change least at the job's current parameters, at most `count`, weakest first: the
+    // floor of a flat valley. Each is scaled to move no point by more than 1 mm, to first order.
+    std::vector<Column> weakestDirections(int count);
 
-    static constexpr int kMaxUnknowns = 13;
-    using Square = std::array<std::array<double, kMaxUnknowns + 1>, kMaxUnknowns + 1>;
-    using Column = std::array<double, kMaxUnknowns + 1>;
+    // Adds the correction x (in column order) to the estimated parameters.
+    void move(const Column& x);
+
+    // The cofactor matrix of the orthogonal distance rows at the job's current parameters (the
+    // rows the steps linearise: nᵀ·∂t/∂p of every point, weighted by nᵀ·diag(P)·n) into Q (1..u,
+    // 1..u), u the estimated slots in column order: the inverse of their normal matrix, or, where
+    // the points leave a direction open (a free turn about the surface's axis), its inverse over
+    // the directions they determine (the pseudo-inverse; the sigma of a value the open direction
+    // does not move is the same for every choice). Leaves the foot points at the current
+    // parameters.
+    DistanceFitStatistics distanceCofactors(Matrix& Q);
 
   private:
     // The scaled normal equations at the current parameters and foot points, decomposed.
@@ -83,7 +116,18 @@ class SurfaceDistanceFit {
         Column projected{};      // qᵀ·g_s per eigenvector, 0 for the undetermined directions
         std::array<bool, kMaxUnknowns + 1> open{};  // the eigenvector is a direction the points leave open
     };
-    Linearisation linearise();
+    // Linearises at the current parameters, foot points and distances (of the last evaluate into
+    // feet_ and distances_), keeping each point's distance row in rows_. The normal equations are
+    // those of the distance rows; with `ringRows` a point whose foot is a vertex gives the rows of
+    // its residual vector instead (its radial and axial parts), which see the ring's curvature.
+    Linearisation linearise(bool ringRows);
+
+    // A point's distance row: J = nᵀ·∂t/∂p at the foot, and its weight.
+    struct DistanceRow {
+        std::size_t index;  // of the point in points_, from 1
+        double w;
+        Column a;
+    };
 
     JobState& job_;
     EngineContext& engine_;
@@ -91,12 +135,20 @@ class SurfaceDistanceFit {
     const Matrix& P_;
     const double limit_;
     const bool weighedOnly_;
-    double damping_ = 1e-3;  // μ of the scaled normal equations (N_s + μ·I)
+    bool smoothed_ = false;
+    std::vector<std::int32_t> points_;  // the points searched: every identical point, or those with weight
+    double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)
     std::vector<SurfaceFoot> feet_;
     std::vector<SurfaceFoot> trialFeet_;
+    // By the index of the point in points_, from 1 (the point's own number where every point is
+    // searched).
+    std::vector<double> distances_;       // signed distances n·(t − foot) at feet_
+    std::vector<double> trialDistances_;  // at trialFeet_; empty when the trial threw
+    std::vector<DistanceRow> rows_;       // of the last linearisation, points with weight
 
-    // The weighted sum of squares at the job's current parameters, with the foot points into `feet`.
-    double evaluate(std::vector<SurfaceFoot>& feet);
+    // The weighted sum of squares at the job's current parameters, with the foot points into
+    // `feet` and the signed distances into `distances`.
+    double evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances);
 };
 
 // Eigen-decomposition of the symmetric matrix a (1..u) by cyclic Jacobi rotations: a becomes

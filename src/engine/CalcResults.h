@@ -30,8 +30,9 @@ struct CalcResults {
     // residuals as x, y, z triples sets it back to 0.
     std::int32_t DistanceRowCount = 0;
     // Set when S0, Sx, Sy, Sz were taken over the distance rows of the R Dist mode before those
-    // rows were rewritten as triples: the result display shows these instead of recomputing them
-    // over the triples. Every calculation starts it false.
+    // rows were rewritten as triples, or S0 over the orthogonal distances from the surface at the
+    // end of the paraboloid flow (Sx, Sy, Sz over the triples): the result display shows these
+    // instead of recomputing them over the triples. Every calculation starts it false.
     bool SigmasOfDistanceRows = false;
     // Set by the paraboloid flow: the estimated parameters that move with a turn about the
     // surface's own axis, which its points cannot determine while rot z'' is estimated. Their

@@ -19,33 +19,87 @@ std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nea
 
 namespace {
 
-// The foot point in the profile's half-plane (radius, height) and the direction of the profile line
-// it lies on, taken in the order of growing rows.
+// The foot point in the profile's half-plane (radius, height) and the unit normal of the surface
+// there, in the half-plane. The normal points to the side of (-dh, dr) for a segment (dr, dh) taken
+// in the order of growing rows: above a dish whose profile rises outwards.
 struct HalfPlaneFoot {
-    double r, h;    // the foot point
-    double dr, dh;  // the direction of its line
+    double r, h;       // the foot point
+    double nr, nh;     // the unit normal there
+    bool atVertex;     // the foot is a vertex
+    std::int32_t row;  // that vertex's row, or the first row of the foot's segment
 };
 
-HalfPlaneFoot footInHalfPlane(const Matrix& profile, double rho, double z) {
-    const std::int32_t n = profile.rows();
-    if (n < 2 || profile.cols() < 2)
-        throw CalcRefused(
-            "The shape profile needs at least 2 points (radius and height) to find a surface point.");
-    auto r = [&](std::int32_t i) { return profile(i, 1); };
-    auto h = [&](std::int32_t i) { return profile(i, 2); };
+// The nearest point of one profile segment, rows j and j + 1. The first segment runs on inwards
+// past its first vertex where the profile does not start on the axis, the last one outwards past
+// its last vertex: there the surface goes on along the end segment's line.
+struct SegmentFoot {
+    double r = 0, h = 0;      // the foot point
+    double distance2 = 0;     // the squared distance from the point
+    bool atVertex = false;    // the foot is a vertex the segment ends at (or the segment has no length)
+    std::int32_t vertex = 0;  // that vertex's row
+};
 
+class ProfileSegments {
+  public:
+    explicit ProfileSegments(const Matrix& profile) : p_(profile), n_(profile.rows()) {}
+
+    std::int32_t rows() const { return n_; }
+    double r(std::int32_t i) const { return p_(i, 1); }
+    double h(std::int32_t i) const { return p_(i, 2); }
+
+    SegmentFoot nearest(std::int32_t j, double rho, double z) const {
+        const double dr = r(j + 1) - r(j), dh = h(j + 1) - h(j);
+        const double length2 = dr * dr + dh * dh;
+        double t = length2 > 0.0 ? ((rho - r(j)) * dr + (z - h(j)) * dh) / length2 : 0.0;
+        const bool openBelow = j == 1 && r(1) != 0.0;
+        const bool openAbove = j + 1 == n_;
+        SegmentFoot f;
+        if (length2 == 0.0 || (t <= 0.0 && !openBelow)) {
+            t = 0.0;
+            f.atVertex = true;
+            f.vertex = j;
+        } else if (t >= 1.0 && !openAbove) {
+            t = 1.0;
+            f.atVertex = true;
+            f.vertex = j + 1;
+        }
+        f.r = f.atVertex ? r(f.vertex) : r(j) + t * dr;
+        f.h = f.atVertex ? h(f.vertex) : h(j) + t * dh;
+        f.distance2 = (rho - f.r) * (rho - f.r) + (z - f.h) * (z - f.h);
+        return f;
+    }
+
+    // The unit normal (-dh, dr)/|.| of segment j; false for a segment without length.
+    bool normal(std::int32_t j, double& nr, double& nh) const {
+        const double dr = r(j + 1) - r(j), dh = h(j + 1) - h(j);
+        const double length = std::sqrt(dr * dr + dh * dh);
+        if (!(length > 0.0) || !std::isfinite(length)) return false;
+        nr = -dh / length;
+        nh = dr / length;
+        return true;
+    }
+
+  private:
+    const Matrix& p_;
+    std::int32_t n_;
+};
+
+// The nearest vertex by the coarse search on the radius column and the walks up and down
+// (ParaboloidFootPoint, steps 2 to 5): m, never below 2.
+std::int32_t nearestVertex(const ProfileSegments& s, double rho, double z) {
+    const std::int32_t n = s.rows();
     // Coarse search on the radius column, halving the step. The step reaches 0 after about log2(n)
     // rounds; the cap only guards the loop.
     std::int32_t k = n / 2;
     std::int32_t step = roundHalfEven(n / 4.0);
     for (int round = 0; round < 64; ++round) {
         const std::int32_t before = k;
-        k = rho > r(k) ? std::min(k + step, n) : std::max(k - step, std::int32_t{1});
+        k = rho > s.r(k) ? std::min(k + step, n) : std::max(k - step, std::int32_t{1});
         step = roundHalfEven(step / 2.0);
         if (k == before) break;
     }
-
-    auto d = [&](std::int32_t i) { return std::sqrt((r(i) - rho) * (r(i) - rho) + (h(i) - z) * (h(i) - z)); };
+    // Squared distances: they order the vertices as the distances do.
+    auto d = [&](std::int32_t i) { return (s.r(i) - rho) * (s.r(i) - rho) + (s.h(i) - z) * (s.h(i) - z); };
     double dmin = d(k);
     // Walk up while the vertices come nearer, then down likewise; both walks end at a clamp.
     k = std::min(k + 1, n);
@@ -59,22 +113,66 @@ HalfPlaneFoot footInHalfPlane(const Matrix& profile, double rho, double z) {
         dmin = d(k);
         k = std::max(k - 1, std::int32_t{1});
     }
-    k = std::max(k + 1, std::int32_t{2});
-    std::int32_t m = k;
+    return std::max(k + 1, std::int32_t{2});
+}
 
-    const Vec3 E{0.0, rho, z, 0.0};
-    const Vec3 A{0.0, r(m), h(m), 0.0};
-    Vec3 B1{0.0, r(m) - r(m - 1), h(m) - h(m - 1), 0.0};
-    Vec3 F1{}, F2{};
-    double d1 = 0.0, d2 = 0.0;
-    footPointOnLine(A, B1, E, F1);
-    distancePointLine(A, B1, E, d1);
-    if (m == n) m = n - 1;
-    Vec3 B2{0.0, r(m) - r(m + 1), h(m) - h(m + 1), 0.0};
-    footPointOnLine(A, B2, E, F2);
-    distancePointLine(A, B2, E, d2);
-    if (d1 < d2) return {F1[1], F1[2], B1[1], B1[2]};
-    return {F2[1], F2[2], -B2[1], -B2[2]};
+HalfPlaneFoot footInHalfPlane(const Matrix& profile, double rho, double z) {
+    if (profile.rows() < 2 || profile.cols() < 2)
+        throw CalcRefused(
+            "The shape profile needs at least 2 points (radius and height) to find a surface point.");
+    const ProfileSegments s(profile);
+    const std::int32_t n = s.rows();
+    const std::int32_t m = nearestVertex(s, rho, z);
+
+    // The two segments at the nearest vertex (at the last vertex both are the last segment); of
+    // equal distances the second is taken.
+    std::int32_t best = m - 1;
+    SegmentFoot foot = s.nearest(best, rho, z);
+    if (m < n) {
+        const SegmentFoot second = s.nearest(m, rho, z);
+        if (!(foot.distance2 < second.distance2)) foot = second, best = m;
+    }
+    // A segment farther along can still be nearer than those at the nearest vertex (a long segment
+    // beside short ones). With the radius growing along the rows, a segment is at least as far as
+    // the gap between its radii and ρ: walk on both ways while that gap is smaller than the
+    // distance found.
+    auto nearerThanFound = [&](double gap) { return gap <= 0.0 || gap * gap < foot.distance2; };
+    for (std::int32_t j = m + 1; j <= n - 1 && nearerThanFound(s.r(j) - rho); ++j) {
+        const SegmentFoot f = s.nearest(j, rho, z);
+        if (f.distance2 < foot.distance2) foot = f, best = j;
+    }
+    for (std::int32_t j = m - 2; j >= 1 && nearerThanFound(rho - s.r(j + 1)); --j) {
+        const SegmentFoot f = s.nearest(j, rho, z);
+        if (f.distance2 < foot.distance2) foot = f, best = j;
+    }
+
+    HalfPlaneFoot out{foot.r, foot.h, 0.0, 1.0, foot.atVertex, foot.atVertex ? foot.vertex : best};
+    if (!foot.atVertex) {
+        s.normal(best, out.nr, out.nh);
+        return out;
+    }
+    // At a vertex the distance grows along the line from the vertex to the point; its side is that
+    // of the segments meeting there (the sum of their normals).
+    double sr = 0.0, sh = 0.0;
+    for (std::int32_t j : {foot.vertex - 1, foot.vertex}) {
+        double nr, nh;
+        if (j >= 1 && j <= n - 1 && s.normal(j, nr, nh)) sr += nr, sh += nh;
+    }
+    const double er = rho - foot.r, eh = z - foot.h;
+    if (foot.distance2 > 0.0) {
+        const double distance = std::sqrt(foot.distance2);
+        const double sign = er * sr + eh * sh < 0.0 ? -1.0 : 1.0;
+        out.nr = sign * er / distance;
+        out.nh = sign * eh / distance;
+    } else {
+        const double length = std::sqrt(sr * sr + sh * sh);
+        if (!(length > 0.0))
+            throw CalcRefused(
+                "Two neighbouring points of the shape profile coincide: the surface has no normal there.");
+        out.nr = sr / length;
+        out.nh = sh / length;
+    }
+    return out;
 }
 
 }  // namespace
@@ -98,14 +196,84 @@ SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z
     out.x = checkedFinite(c * F.r, "the foot point");
     out.y = checkedFinite(s * F.r, "the foot point");
     out.z = checkedFinite(F.h, "the foot point");
-    // The normal of the line (dr, dh) in the half-plane is (-dh, dr); turned to the azimuth φ.
-    const double len = std::hypot(F.dr, F.dh);
-    if (!(len > 0.0) || !std::isfinite(len))
-        throw CalcRefused(
-            "Two neighbouring points of the shape profile coincide: the surface has no normal there.");
-    out.nx = -F.dh / len * c;
-    out.ny = -F.dh / len * s;
-    out.nz = F.dr / len;
+    // The normal in the half-plane, turned to the azimuth φ.
+    out.nx = F.nr * c;
+    out.ny = F.nr * s;
+    out.nz = F.nh;
+    out.atVertex = F.atVertex;
+    out.row = F.row;
+    return out;
+}
+
+namespace {
+
+// The curvature of the profile at an inner vertex i: its turning angle over the mean length of
+// the segments meeting there (positive where the profile turns to the side of its normals).
+double vertexCurvature(const ProfileSegments& s, std::int32_t i) {
+    if (i < 2 || i > s.rows() - 1) return 0.0;
+    const double ar = s.r(i) - s.r(i - 1), ah = s.h(i) - s.h(i - 1);
+    const double br = s.r(i + 1) - s.r(i), bh = s.h(i + 1) - s.h(i);
+    const double lengths = std::sqrt(ar * ar + ah * ah) + std::sqrt(br * br + bh * bh);
+    if (!(lengths > 0.0)) return 0.0;
+    return 2.0 * std::atan2(ar * bh - ah * br, ar * br + ah * bh) / lengths;
+}
+
+}  // namespace
+
+SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, double x, double y,
+                                double z) {
+    const ProfileSegments s(profile);
+    const std::int32_t n = s.rows();
+    const double rho = length2d(x, y);
+    const double phi = azimuthXY(x, y);
+    const double c = std::cos(phi), sn = std::sin(phi);
+    const std::int32_t i = foot.row;
+    if (n < 2 || i < 1 || i > n || (!foot.atVertex && i > n - 1))
+        throw CalcRefused("The foot point does not belong to the shape profile.");
+    double d = 0.0, gr = 0.0, gh = 0.0;
+    if (foot.atVertex) {
+        // The tangent of the smooth curve at the vertex: the mean of the segments' normals (on the
+        // axis the profile's mirror image is the other segment).
+        for (std::int32_t j : {i - 1, i}) {
+            double nr, nh;
+            if (j >= 1 && j <= n - 1 && s.normal(j, nr, nh)) gr += nr, gh += nh;
+        }
+        double nr, nh;
+        if (i == 1 && s.r(1) == 0.0 && s.normal(1, nr, nh)) gr -= nr, gh += nh;
+        const double length = std::sqrt(gr * gr + gh * gh);
+        if (!(length > 0.0))
+            throw CalcRefused(
+                "Two neighbouring points of the shape profile coincide: the surface has no normal there.");
+        gr /= length;
+        gh /= length;
+        d = gr * (rho - s.r(i)) + gh * (z - s.h(i));
+    } else {
+        const double dr = s.r(i + 1) - s.r(i), dh = s.h(i + 1) - s.h(i);
+        const double length = std::sqrt(dr * dr + dh * dh);
+        double nr, nh;
+        if (!s.normal(i, nr, nh))
+            throw CalcRefused(
+                "Two neighbouring points of the shape profile coincide: the surface has no normal there.");
+        const double tr = dr / length, th = dh / length;
+        const double along = tr * (rho - s.r(i)) + th * (z - s.h(i));
+        d = nr * (rho - s.r(i)) + nh * (z - s.h(i));
+        gr = nr;
+        gh = nh;
+        if (along >= 0.0 && along <= length) {
+            // The arc of the segment's mean curvature through its two vertices lies o(u) =
+            // κ·u·(L − u)/2 behind the chord.
+            const double kappa = 0.5 * (vertexCurvature(s, i) + vertexCurvature(s, i + 1));
+            d += 0.5 * kappa * along * (length - along);
+            const double slope = 0.5 * kappa * (length - 2.0 * along);
+            gr += slope * tr;
+            gh += slope * th;
+        }
+    }
+    SmoothDistance out;
+    out.d = checkedFinite(d, "the distance from the smoothed surface");
+    out.gx = gr * c;
+    out.gy = gr * sn;
+    out.gz = gh;
     return out;
 }
 

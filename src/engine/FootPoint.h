@@ -1,8 +1,17 @@
 #pragma once
 // The foot point of a point on a surface of revolution about the z axis, given by its profile: a
 // table of (radius, height) vertices, radius growing with the row. The point is turned into the
-// profile's half-plane, its nearest point on the profile polyline is found (on the infinite lines
-// of the segments next to the nearest vertex) and turned back to the point's own azimuth.
+// profile's half-plane, its nearest point on the profile polyline is found and turned back to the
+// point's own azimuth. The polyline is its segments with their ends: a foot lies on a segment or
+// at a vertex, so its distance is the point's true distance from the surface. Only past the last
+// vertex, and before the first where the profile does not start on the axis, does the surface go
+// on along the end segment's line. A foot on the line of a segment next to the nearest vertex, but
+// off the segment itself, would lie off the surface and measure a point on the convex side of a
+// vertex too near (by up to h²/(4f) on a dish z = r²/(4f) profiled in steps of h).
+//
+// Cost: the nearest vertex by a halving search and a walk (O(log n + walk)), then the segments
+// whose radii come nearer to the point's than the distance found (one or two near the surface).
+#include <cstdint>
 #include <vector>
 
 #include "shared/Matrix.h"
@@ -11,21 +20,45 @@ namespace kal {
 
 // profile: rows 1..n (n ≥ 2), column 1 the radius, column 2 the height, in mm (ParaboloidFootPoint). A
 // profile of fewer than 2 rows (or without two columns) holds no segment and throws CalcRefused. A point on
-// the z axis lands in the azimuth-0 half-plane. Radii that do not grow give a local minimum only.
+// the z axis lands in the azimuth-0 half-plane. Of two segments at the nearest vertex that are equally
+// near, the second (outer) one gives the foot. Radii that do not grow give a local minimum only.
 void paraboloidFootPoint(const Matrix& profile, double x, double y, double z, double& xo, double& yo,
                          double& zo);
 
-// A foot point on the surface together with the unit normal of the surface there: the normal of the
-// profile line the foot lies on, turned to the point's azimuth (it points to the side where the
-// height grows as the radius shrinks, for a profile that rises outwards: above a dish).
+// A foot point on the surface together with the unit normal of the surface there, turned to the
+// point's azimuth: on a segment (or its end line) the normal of that segment, which points to the
+// side where the height grows as the radius shrinks (above a dish whose profile rises outwards);
+// at a vertex the direction from the vertex to the point, along which the distance grows, turned
+// to the same side as the segments meeting there (their bisector for a point on the vertex). A
+// point on a vertex where no segment has a length throws CalcRefused.
 struct SurfaceFoot {
     double x = 0, y = 0, z = 0;     // the foot point, mm
     double nx = 0, ny = 0, nz = 1;  // the unit normal there
+    // The foot is a vertex of the profile (a ring of the surface, or its apex on the axis): the
+    // point's distance is its distance from that ring, which curves across the normal too.
+    bool atVertex = false;
+    std::int32_t row = 0;  // the vertex's row, or the first row of the segment the foot lies on
 };
 
 // The foot point of paraboloidFootPoint, bit for bit, and the normal of the surface there. The
-// signed distance of the point from the surface along the normal is n·(point - foot).
+// signed distance of the point from the surface along the normal is n·(point - foot), its
+// magnitude |point - foot|.
 SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z);
+
+// The signed distance of a point from the smooth surface whose profile the polyline samples, and
+// its gradient in the point's coordinates, from the point's foot on the polyline: on a segment,
+// the distance from the circular arc through the segment's two vertices with the mean curvature of
+// the profile at them (κ = turning angle over the mean segment length); at a vertex, the distance
+// from the smooth curve's tangent there (the mean of the normals meeting there). It agrees with
+// the signed distance from the polyline at the vertices and turns with the same sign; unlike it,
+// it has no dimple at the vertices, where a point on the convex side is nearest to a corner of
+// the polygon. For a fit that first finds the floor of a valley the dimples would break into many
+// small minima. Throws CalcRefused for a foot that does not belong to the profile.
+struct SmoothDistance {
+    double d = 0;                   // mm, positive on the side of the normals
+    double gx = 0, gy = 0, gz = 0;  // ∂d/∂(x, y, z)
+};
+SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, double x, double y, double z);
 
 // Moves list entries 2..n one place down and puts value into entry n (entry 0 is not touched):
 // the history of the last n values (ShiftAppend).

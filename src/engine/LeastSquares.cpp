@@ -348,14 +348,6 @@ class StreamedStep {
     std::vector<double> frames_;
 };
 
-// A large number in exponent form with up to seven significant digits: "1E+300", "1.5E+12".
-std::string exponentText(double value) {
-    std::string text = formatNumber(value, "0.######E+00");
-    const std::size_t e = text.find('E');
-    if (e != std::string::npos && e > 0 && (text[e - 1] == '.' || text[e - 1] == ',')) text.erase(e - 1, 1);
-    return text;
-}
-
 // Refuses a held translation beyond kLargestCoordinate (or not finite) as a coordinate beyond it is
 // refused, before any iteration: it would carry every sum of the solve to the edge of overflow.
 void refuseHeldTranslationsBeyondTheLimit(const JobState& job, const DesignLayout& lay) {
@@ -395,11 +387,9 @@ PointOrigin checkInputAndChooseOrigin(const JobState& job, const DesignLayout& l
     // Every identical point enters the sums of the solve, whatever its use flags, so the advice
     // is to correct the point.
     auto refuseMagnitude = [&](std::int32_t i, bool mcs, const char* what, double value) {
-        const double f = job.LengthFactor > 0.0 && std::isfinite(job.LengthFactor) ? job.LengthFactor : 1.0;
-        const std::string unit = f == job.LengthFactor ? job.LengthUnitName : std::string("millimeter");
-        throw CalcRefused(pointText(i, mcs) + ": its " + what + " " + exponentText(value * f) + " " + unit +
-                          " is too large for a calculation: coordinates are limited to \u00b1" +
-                          exponentText(kLargestCoordinate * f) + " " + unit +
+        throw CalcRefused(pointText(i, mcs) + ": " +
+                          coordinateBeyondLimitText(what, shownLength(value, job.LengthFactor),
+                                                    job.LengthFactor, job.LengthUnitName) +
                           ". Correct the point, and calculate again.");
     };
     const std::int32_t n = job.IdenticalCount;

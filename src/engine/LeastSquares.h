@@ -26,15 +26,11 @@
 #include "engine/EngineContext.h"
 #include "engine/EngineWarning.h"
 #include "engine/ParameterStates.h"
+#include "shared/CoordinateLimit.h"  // kLargestCoordinate: the largest coordinate a solve takes
 #include "shared/JobState.h"
 #include "shared/Matrix.h"
 
 namespace kal {
-
-// The largest coordinate magnitude a solve takes, in millimetres (a million kilometres). Squares and
-// products of coordinates fill the normal equations; far below the range where they would overflow,
-// and far beyond any measured point, so a point beyond it is an error of the input.
-inline constexpr double kLargestCoordinate = 1e12;
 
 struct HelmertOutcome {
     std::int32_t H3D_Zaehler = 0;  // iterations run

@@ -29,8 +29,14 @@ OcsPointSet readAngleLayout(std::string_view bytes, const std::string& path, con
     set.hasNames = layout.hasNames;
     const auto rows = readNamedRows(*lines, path, layout.delimiter, values,
                                     options.decimalSeparator == ',' ? ',' : '.', options);
+    static const char* const kAxes[3] = {"x coordinate", "y coordinate", "z coordinate"};
     for (std::int32_t i = 1; i <= rows.count(); ++i) {
         const double* v = &rows.values[static_cast<std::size_t>((i - 1) * values)];
+        // The first three values are the point's coordinates, limited as the calculation limits them.
+        for (int k = 0; k < 3; ++k)
+            if (!coordinateWithinLimit(options, v[k]))
+                controller::refuseRow(options, path, rows.lineNumbers[i],
+                                      coordinateRefusal(options, rows.names[i], kAxes[k], v[k]));
         auto unit = [&](double value, double factor) {
             const double q = value / factor;
             if (!std::isfinite(q))

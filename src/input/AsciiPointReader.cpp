@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "input/LoadProgress.h"
 #include "input/NumberField.h"
 #include "input/PairNaming.h"
 #include "input/PointFields.h"
@@ -53,6 +54,16 @@ struct RowReader {
         if (!std::isfinite(q)) refuse(row, "the value \"" + shortened(token) + "\" is out of range");
         return q;
     }
+
+    // A coordinate of point `point` in millimetres; one beyond the calculation's limit is refused
+    // here, at the door, as the calculation would refuse it.
+    double coordinate(std::string_view token, std::int32_t row, std::string_view point,
+                      const char* what) const {
+        const double shown = number(token, row);
+        if (!coordinateWithinLimit(options, shown))
+            refuse(row, coordinateRefusal(options, shortened(point), what, shown));
+        return shown / options.lengthFactor;
+    }
 };
 
 }  // namespace
@@ -77,11 +88,11 @@ AsciiPointFile parseAsciiPointFile(std::string_view bytes, const std::string& pa
     const RowReader reader{path, options, file.delimiter, options.decimalSeparator == ',' ? ',' : '.'};
     const int needed = file.hasNames ? 4 : 3;
     const char* layoutText = file.hasNames ? "name, x, y and z" : "x, y and z";
-    const double lf = options.lengthFactor;
     auto& pts = file.points;
     pts.reserve(static_cast<std::size_t>(pointLines));
     std::array<std::string_view, kMaxFields> fields;
     for (std::int32_t i = 0; i <= lastPointLine; ++i) {
+        if (options.progress) options.progress->atLine(i, lastPointLine + 1);
         const auto line = (*lines)[i];
         const std::int32_t row = i + 1;
         if (isEmptyRow(line)) {
@@ -91,10 +102,11 @@ AsciiPointFile parseAsciiPointFile(std::string_view bytes, const std::string& pa
         }
         reader.split(line, row, needed, layoutText, fields);
         const int c = file.hasNames ? 1 : 0;
-        const double x = reader.number(fields[c], row, lf);
-        const double y = reader.number(fields[c + 1], row, lf);
-        const double z = reader.number(fields[c + 2], row, lf);
-        pts.add(file.hasNames ? std::string(fields[0]) : std::to_string(pts.count() + 1), x, y, z);
+        std::string name = file.hasNames ? std::string(fields[0]) : std::to_string(pts.count() + 1);
+        const double x = reader.coordinate(fields[c], row, name, "x coordinate");
+        const double y = reader.coordinate(fields[c + 1], row, name, "y coordinate");
+        const double z = reader.coordinate(fields[c + 2], row, name, "z coordinate");
+        pts.add(std::move(name), x, y, z);
     }
     return file;
 }

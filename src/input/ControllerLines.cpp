@@ -27,6 +27,16 @@ double number(std::string_view text, double divisor, const ReadOptions& options,
     return q;
 }
 
+double coordinate(std::string_view text, int axis, std::string_view key, std::string_view point,
+                  const ReadOptions& options, const std::string& path, std::int32_t row,
+                  const std::string& heading) {
+    static const char* const kWhat[3] = {"x coordinate", "y coordinate", "z coordinate"};
+    const double shown = number(text, 1.0, options, path, row, key, heading);
+    if (!coordinateWithinLimit(options, shown))
+        refuseRow(options, path, row, coordinateRefusal(options, point, kWhat[axis], shown), heading);
+    return shown / options.lengthFactor;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -18,6 +18,13 @@ namespace kal::controller {
 double number(std::string_view text, double divisor, const ReadOptions& options, const std::string& path,
               std::int32_t row, std::string_view what, const std::string& heading = {});
 
+// A coordinate of point `point` along `axis` (0, 1, 2: x, y, z), written with "." in the display
+// length unit as the file's component `key`, in millimetres; refuses the row when the text is no
+// number or the coordinate lies beyond the calculation's limit (coordinateRefusal).
+double coordinate(std::string_view text, int axis, std::string_view key, std::string_view point,
+                  const ReadOptions& options, const std::string& path, std::int32_t row,
+                  const std::string& heading = {});
+
 // Case-insensitive comparison of ASCII keywords.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 

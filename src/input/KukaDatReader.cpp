@@ -110,10 +110,14 @@ OcsPointSet parseKukaDatFile(std::string_view bytes, const std::string& path, co
         for (std::size_t j = 0; j < kKeys.size(); ++j)
             if (!found[j]) refuse("the E6POS declaration has no component " + std::string(1, kKeys[j]));
         std::array<double, 6> v{};
-        for (std::size_t j = 0; j < kKeys.size(); ++j)
-            v[j] = controller::number(text[j], j < 3 ? options.lengthFactor : options.angleFactor, options,
-                                      path, row, std::string(1, kKeys[j]));
-        set.add(std::to_string(set.points.count() + 1), v[0], v[1], v[2], v[3], v[4], v[5]);
+        const std::string name = std::to_string(set.points.count() + 1);
+        for (std::size_t j = 0; j < 3; ++j)
+            v[j] = controller::coordinate(text[j], static_cast<int>(j), std::string(1, kKeys[j]), name,
+                                          options, path, row);
+        for (std::size_t j = 3; j < kKeys.size(); ++j)
+            v[j] = controller::number(text[j], options.angleFactor, options, path, row,
+                                      std::string(1, kKeys[j]));
+        set.add(name, v[0], v[1], v[2], v[3], v[4], v[5]);
     }
     if (set.points.count() == 0) {
         std::string what =

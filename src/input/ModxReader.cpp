@@ -167,10 +167,10 @@ OcsPointSet parseModxFile(std::string_view bytes, const std::string& path, const
         const char* names[] = {"x", "y", "z", "q1", "q2", "q3", "q4"};
         std::array<double, 3> p{};
         std::array<double, 4> qv{};
-        for (int k = 0; k < 3; ++k)
-            p[k] = controller::number(xyz[k], options.lengthFactor, options, path, row, names[k]);
-        for (int k = 0; k < 4; ++k) qv[k] = controller::number(q[k], 1.0, options, path, row, names[3 + k]);
         const std::string name = std::to_string(set.points.count() + 1);
+        for (int k = 0; k < 3; ++k)
+            p[k] = controller::coordinate(xyz[k], k, names[k], name, options, path, row);
+        for (int k = 0; k < 4; ++k) qv[k] = controller::number(q[k], 1.0, options, path, row, names[3 + k]);
         const auto abc = abcFromQuaternion(qv[0], qv[1], qv[2], qv[3]);
         if (!abc) refuse("the quaternion of point " + name + " has no length (all its components are 0)");
         set.add(name, p[0], p[1], p[2], abc->a, abc->b, abc->c);

@@ -5,6 +5,7 @@
 
 #include "engine/FootPoint.h"
 #include "input/AsciiPointReader.h"
+#include "input/LoadProgress.h"
 #include "input/MatchingMethods.h"
 #include "input/NetworkFileReader.h"
 #include "input/PointMatching.h"
@@ -92,10 +93,15 @@ struct StagedPoints {
 
 enum class StageEnd { Staged, Ended, Stopped };
 
+// Reads and matches into `staged`, telling `progress` how far it got: each file about two fifths
+// of the work, the matching the rest.
 StageEnd readAndMatch(const JobState& job, const PointLoadRequest& request, const PointLoadServices& services,
-                      platform::Prompter& prompter, StagedPoints& staged) {
-    const ReadOptions options = readOptionsFor(job, &prompter);
+                      platform::Prompter& prompter, LoadProgress& progress, StagedPoints& staged) {
+    ReadOptions options = readOptionsFor(job, &prompter);
+    options.progress = &progress;
+    progress.part(0.0, 0.4);
     AsciiPointFile mcs = readAsciiPointFile(request.mcsFile, options);
+    progress.part(0.4, 0.8);
     PointSet ocs;
     std::optional<Matrix> angles;
     staged.delimiter = mcs.delimiter, staged.hasNames = mcs.hasNames;
@@ -125,6 +131,7 @@ StageEnd readAndMatch(const JobState& job, const PointLoadRequest& request, cons
     }
 
     if (request.method != PointMatchMethod::ByName) {
+        progress.close();  // the tolerance prompt and the search's own window follow
         MatchingRequest r;
         r.ocsFormat = request.ocsFormat;
         r.renameMcs = request.renameMcs, r.renameOcs = request.renameOcs;
@@ -143,6 +150,7 @@ StageEnd readAndMatch(const JobState& job, const PointLoadRequest& request, cons
         if (staged.matching.loadEnds) return StageEnd::Ended;
     }
 
+    progress.part(0.8, 1.0);
     staged.matched = matchPointsByName(std::move(mcs.points), std::move(ocs), std::move(angles), options);
 
     if (request.ocsFormat == kOcsParaboloid) {
@@ -151,11 +159,13 @@ StageEnd readAndMatch(const JobState& job, const PointLoadRequest& request, cons
         auto& m = staged.matched.mcs;
         auto& o = staged.matched.ocs;
         for (std::int32_t i = 1; i <= m.count(); ++i) {
+            progress.atLine(i, m.count());
             const auto k = static_cast<std::size_t>(i);
             paraboloidFootPoint(profile.profile, m.x[k], m.y[k], m.z[k], o.x[k], o.y[k], o.z[k]);
         }
         staged.shapeProfile = std::move(profile.profile);
     }
+    progress.reached(1.0);
     return StageEnd::Staged;
 }
 
@@ -288,8 +298,10 @@ PointLoadOutcome loadPoints(JobState& job, const PointLoadRequest& request,
     }
 
     StagedPoints staged;
+    LoadProgress progress(services.progress, services.events, services.progressAfter,
+                          services.progressInterval);
     try {
-        switch (readAndMatch(job, request, services, prompter, staged)) {
+        switch (readAndMatch(job, request, services, prompter, progress, staged)) {
             case StageEnd::Staged:
                 break;
             case StageEnd::Stopped:
@@ -300,10 +312,18 @@ PointLoadOutcome loadPoints(JobState& job, const PointLoadRequest& request,
                 outcome.status = PointLoadStatus::Cancelled;
                 return outcome;
         }
+    } catch (const LoadStopped&) {
+        progress.close();
+        prompter.message(kLoadStopped);
+        outcome.status = PointLoadStatus::Cancelled;
+        return outcome;
     } catch (const std::exception& e) {
+        progress.close();
         tellUnlessTold(e);
         return outcome;
     }
+    // From here on the job changes: a stop is no longer offered.
+    progress.close();
 
     // Every step passed: the job takes the new points.
     const UseFlagsByName flags = rememberUseFlags(job);

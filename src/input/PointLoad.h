@@ -3,8 +3,10 @@
 // transformation run it (myBtn_OK). It works in stages: the files are read, checked and matched
 // into sets of its own while the job stays as it was; only when every step passed is the job
 // reset and are the new points committed to it, with one PointsReplaced event. A refusal, a
-// failure, a No to the overwrite question or a cancelled search leaves the job exactly as it was
-// (paths and display names included): the user's messages have been shown, nothing else happened.
+// failure, a No to the overwrite question or a stopped load or search leaves the job exactly as
+// it was (paths and display names included): the user's messages have been shown, nothing else
+// happened. A long load shows its progress (LoadProgress) and can be stopped until the commit.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,10 +59,14 @@ std::optional<std::int32_t> ocsLimitFromControls(bool useOnlyFirstTicked, const 
 // What the load needs besides the job. The prompter is required; any other pointer may be null.
 struct PointLoadServices {
     platform::Prompter* prompter = nullptr;
-    platform::EventPump* events = nullptr;   // let through during the distance search
-    platform::Progress* progress = nullptr;  // the distance search's window ("AutoFind ... - Progress")
-    SeedValueSource* seedValues = nullptr;   // the calculation window's seed, while it is loaded
-    JobEvents* jobEvents = nullptr;          // hears PointsReplaced once when a load commits
+    platform::EventPump* events = nullptr;  // let through during a long load and the distance search
+    // The progress window of a long load ("Loading Points - Progress", opened once the load has run a
+    // while) and of the distance search ("AutoFind ... - Progress"); its Cancel stops the load.
+    platform::Progress* progress = nullptr;
+    std::chrono::milliseconds progressAfter{300};    // how long a load runs before its window shows
+    std::chrono::milliseconds progressInterval{50};  // how often a long load lets events through
+    SeedValueSource* seedValues = nullptr;           // the calculation window's seed, while it is loaded
+    JobEvents* jobEvents = nullptr;                  // hears PointsReplaced once when a load commits
     // The job reset before the commit when points were loaded (FormMain.Initialisieren, the
     // colour-bar window unloaded, the graphics windows closed). The shell supplies it.
     std::function<void(JobState&)> resetJob;
@@ -72,7 +78,7 @@ enum class PointLoadStatus {
     Loaded,         // the new points are the job's
     NetworkLoaded,  // the network file's tables are the job's
     Declined,       // No to the overwrite question
-    Cancelled,      // the tolerance prompt was cancelled, or the distance search stopped
+    Cancelled,      // the tolerance prompt was cancelled, or the load or the distance search stopped
     Refused,        // a check, a reader or the matching refused (its message was shown)
 };
 
@@ -88,6 +94,7 @@ inline constexpr const char* kOverwriteQuestion =
     "This will not add points, it will delete the old imported Points and import the new Points";
 inline constexpr const char* kSearchStopped =
     "The search for identical points was stopped; no points were loaded.";
+inline constexpr const char* kLoadStopped = "The load was stopped; no points were loaded.";
 
 // The lines "<path>", "", " is not existing".
 std::string fileNotExistingMessage(const std::string& path);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "shared/CoordinateLimit.h"
 #include "shared/Errors.h"
 
 namespace kal {
@@ -20,6 +21,17 @@ void tell(const ReadOptions& options, const std::string& message) {
 bool askYes(const ReadOptions& options, const std::string& question, const std::string& title) {
     if (!options.prompter) return false;
     return options.prompter->message(question, platform::Buttons::YesNo, title) == platform::Answer::Yes;
+}
+
+bool coordinateWithinLimit(const ReadOptions& options, double shown) {
+    return withinCoordinateLimit(shown / options.lengthFactor);
+}
+
+std::string coordinateRefusal(const ReadOptions& options, std::string_view point, std::string_view what,
+                              double shown) {
+    return "point \"" + std::string(point) +
+           "\": " + coordinateBeyondLimitText(what, shown, options.lengthFactor, options.lengthUnitName) +
+           ". Correct the point, and load the file again.";
 }
 
 void checkUnitFactors(const ReadOptions& options) {

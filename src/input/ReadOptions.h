@@ -5,11 +5,14 @@
 // on a FileError; the user has been told already.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Prompter.h"
 #include "platform/Regional.h"
 
 namespace kal {
+
+class LoadProgress;
 
 struct ReadOptions {
     // Messages and questions; null answers every question No and shows nothing (fuzzing).
@@ -21,6 +24,9 @@ struct ReadOptions {
     double angleFactor = 1.0;
     // Name of the display length unit, for the shape profile's report.
     std::string lengthUnitName = "millimeter";
+    // The load's progress, told as the lines of a long file are read (its Cancel ends the read
+    // with LoadStopped); null: none.
+    LoadProgress* progress = nullptr;
 };
 
 // Lines longer than this are refused before anything else is done with them: no point, robot or
@@ -36,6 +42,17 @@ void tell(const ReadOptions& options, const std::string& message);
 
 // Asks a Yes/No question; No when there is no prompter.
 bool askYes(const ReadOptions& options, const std::string& question, const std::string& title);
+
+// Whether a coordinate read in the display length unit (`shown`) lies within kLargestCoordinate
+// once in millimetres; false when it is not finite then.
+bool coordinateWithinLimit(const ReadOptions& options, double shown);
+
+// The text a reader refuses such a coordinate with, as the calculation would refuse it:
+// 'point "P1": its x coordinate 1E+300 millimeter is too large for a calculation: coordinates are
+// limited to ±1E+12 millimeter. Correct the point, and load the file again.' `point` names the
+// point (the line's name, or its number in a file without names); `what` the coordinate.
+std::string coordinateRefusal(const ReadOptions& options, std::string_view point, std::string_view what,
+                              double shown);
 
 // Throws std::invalid_argument unless the unit factors are positive and finite (0 means the
 // units were never fixed, and dividing by it would store infinities).

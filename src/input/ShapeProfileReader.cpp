@@ -9,6 +9,7 @@
 #include "input/NumberField.h"
 #include "input/PointFields.h"
 #include "input/PointFileIo.h"
+#include "shared/CoordinateLimit.h"
 #include "shared/FileHelpers.h"
 #include "shared/NumberText.h"
 #include "shared/TextLines.h"
@@ -53,7 +54,12 @@ ShapeProfileFile parseShapeProfileFile(std::string_view bytes, const std::string
             const auto value = numberField(fields[k], sep);
             if (!value) refuse("the value \"" + std::string(fields[k].substr(0, 40)) + "\" is not a number");
             v[k] = (k == 1 ? std::abs(*value) : *value) / lf;
-            if (!std::isfinite(v[k])) refuse("a value is out of range");
+            // The profile's vertices are coordinates of the surface the foot points lie on.
+            if (!withinCoordinateLimit(v[k]))
+                refuse("the vertex: " +
+                       coordinateBeyondLimitText(k == 0 ? "r value" : "z value", *value, lf,
+                                                 options.lengthUnitName) +
+                       ". Correct the profile, and load the file again.");
         }
         if (!kept.empty() && kept.back() == v) {
             ++file.duplicatesDropped;

@@ -4,7 +4,9 @@
 #include "jobfile/LittleEndianReader.h"
 #include "jobfile/LittleEndianWriter.h"
 #include "jobfile/ViewRecordCodec.h"
+#include "shared/CoordinateLimit.h"
 #include "shared/TextEncoding.h"
+#include "shared/Units.h"
 
 namespace kal {
 namespace {
@@ -107,6 +109,35 @@ void resolveSeedIndices(JobState& j) {
                 break;
             }
     }
+}
+
+// The points a calculation takes, and the profile their foot points lie on, within the coordinate
+// limit; the value is shown in the job's own length unit, as its calculation would show it.
+void refuseCoordinatesBeyondTheLimit(const JobState& j) {
+    const double f = lengthFactorOf(j.LengthUnitName).value_or(0.0);
+    auto refuse = [&](const std::string& subject, const char* what, double mm) {
+        throw JobFileCoordinateError(
+            subject + ": " + coordinateBeyondLimitText(what, shownLength(mm, f), f, j.LengthUnitName) + ".");
+    };
+    static const char* const kWhat[3] = {"x coordinate", "y coordinate", "z coordinate"};
+    auto check = [&](const char* set, const std::vector<std::string>& names, const TaggedArray& x,
+                     const TaggedArray& y, const std::vector<double>& z, std::int32_t count) {
+        for (std::int32_t i = 1; i <= count; ++i) {
+            const double c[3] = {x[i], y[i], z[static_cast<std::size_t>(i)]};
+            for (int k = 0; k < 3; ++k)
+                if (!withinCoordinateLimit(c[k]))
+                    refuse(std::string(set) + " point \"" + names[static_cast<std::size_t>(i)] + "\"",
+                           kWhat[k], c[k]);
+        }
+    };
+    check("MCS", j.MCS_Name, j.MCS_X, j.MCS_Y, j.MCS_Z, j.McsCount);
+    check("OCS", j.OCS_Name, j.OCS_X, j.OCS_Y, j.OCS_Z, j.OcsCount);
+    if (j.ParaboloidMode)
+        for (std::int32_t i = 1; i <= j.ShapeProfile.rows(); ++i)
+            for (int k = 1; k <= 2; ++k)
+                if (!withinCoordinateLimit(j.ShapeProfile(i, k)))
+                    refuse("The paraboloid profile, vertex " + std::to_string(i),
+                           k == 1 ? "r value" : "z value", j.ShapeProfile(i, k));
 }
 
 std::string encodedOffsetVectorTag() {
@@ -284,6 +315,7 @@ JobFileReadResult readJobFile(std::string_view bytes, const JobFileHeader& heade
         }
     }
 
+    refuseCoordinatesBeyondTheLimit(j);
     resolveSeedIndices(j);
     j.DataLoaded = j.McsCount > 0 || j.OcsCount > 0;
     j.TrafoCalculated = false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "jobfile/JobFileVersion.h"
+#include "shared/Errors.h"
 #include "shared/JobState.h"
 
 namespace kal {
@@ -37,6 +38,15 @@ struct JobFileReadResult {
     bool offsetVectorRead = false;   // the trailing offset-vector item was present
 };
 
+// A job file whose points lie beyond the calculation's limit (kLargestCoordinate): not damaged, but
+// no calculation could use it. The text names the point and the coordinate as the calculation
+// would ("MCS point "P1": its x coordinate 1E+308 millimeter is too large for a calculation: ...").
+class JobFileCoordinateError : public FormatError {
+  public:
+    using FormatError::FormatError;
+};
+
+// Throws FormatError for damage, JobFileCoordinateError for a point beyond the coordinate limit.
 JobFileReadResult readJobFile(std::string_view bytes, const JobFileHeader& header);
 
 }  // namespace kal

@@ -13,8 +13,6 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-constexpr double kSigmaAddend = 1e-9;  // keeps a division by a zero sigma finite (NormTolerance)
-
 std::optional<std::string> pattern(double value, const std::string& format) {
     if (!std::isfinite(value)) return std::nullopt;
     try {
@@ -62,12 +60,16 @@ std::optional<ScaleTipUnit> scaleTipUnit(const std::string& lengthUnit) {
 }
 
 // The distance of a parameter from its neutral value, in sigmas: angles are folded into
-// (−90°, 90°) by atan(tan(·)) first, scales count from 1.
+// (−90°, 90°) by atan(tan(·)) first, scales count from 1. |value| / σ itself: a term added to σ
+// (as 1e-9 once was) takes a share off every figure whose σ is not far above it, which on a large
+// job is every rotation's, whose sigma box then reads 0.0000. Where σ is 0 there is no figure:
+// the box stays empty.
 std::optional<std::string> significanceText(int slot, double value, double sigma) {
     double neutralDistance = value;
     if (kindOf(slot) == Kind::Angle) neutralDistance = std::atan(std::tan(value));
     if (kindOf(slot) == Kind::Scale) neutralDistance = value - 1.0;
-    return pattern(std::fabs(neutralDistance / (sigma + kSigmaAddend)), "0.0");
+    if (sigma == 0.0) return std::string();
+    return pattern(std::fabs(neutralDistance / sigma), "0.0");
 }
 
 void parameterSteps(JobState& job, const DisplayInput& in, ResultDisplay& d) {

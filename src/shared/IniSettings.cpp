@@ -23,7 +23,6 @@ namespace {
 // does not convert; the caller then skips the line.
 std::string asText(const std::string& v) { return v; }
 std::int16_t valInt16(const std::string& v) { return roundToInt16(leadingOwnNumber(v)); }
-double valDouble(const std::string& v) { return leadingOwnNumber(v); }
 std::int16_t int16(const std::string& v) { return roundToInt16(ownNumber(v)); }
 std::int32_t int32(const std::string& v) { return roundToInt32(ownNumber(v)); }
 double dbl(const std::string& v) { return ownNumber(v); }
@@ -44,6 +43,22 @@ bool flag(const std::string& v) {
     if (equalsNoCase("True")) return true;
     if (equalsNoCase("False")) return false;
     return ownNumber(v) != 0.0;
+}
+// The iteration limit of every solve (Val-integer): a whole number of at least 1. The lenient
+// reading gives 0 for an empty value, "NaN" or "-inf", and a limit of 0 would stop every
+// calculation before its first iteration.
+std::int16_t iterationLimit(const std::string& v) {
+    const double d = leadingOwnNumber(v);
+    if (!(d >= 1.0) || d != std::nearbyint(d))
+        throw FormatError("the iteration limit must be a whole number of at least 1");
+    return roundToInt16(d);
+}
+// The convergence threshold (Val-double); 0 (also an empty value) means the solver's 1E-09, but a
+// negative one is never met: every calculation would run to its iteration limit.
+double iterationThreshold(const std::string& v) {
+    const double d = leadingOwnNumber(v);
+    if (d < 0.0) throw FormatError("the convergence threshold must not be negative");
+    return d;
 }
 std::string lengthUnit(const std::string& v) {
     if (!lengthFactorOf(v)) throw FormatError("\"" + v + "\" is no length unit");
@@ -100,8 +115,8 @@ const std::unordered_map<std::string, Setter>& keyMap() {
         KAL_KEY("LastFile2", RecentFiles[2], asText),
         KAL_KEY("LastFile3", RecentFiles[3], asText),
         KAL_KEY("LastFile4", RecentFiles[4], asText),
-        KAL_KEY("MaxIteration", MaxIteration, valInt16),
-        KAL_KEY("Omrivel_Etta", IterationThreshold, valDouble),
+        KAL_KEY("MaxIteration", MaxIteration, iterationLimit),
+        KAL_KEY("Omrivel_Etta", IterationThreshold, iterationThreshold),
         KAL_KEY("NameMCS", NameMCS, asText),
         KAL_KEY("NameOCS", NameOCS, asText),
         KAL_KEY("UnitLength", LengthUnitName, lengthUnit),
@@ -221,9 +236,10 @@ const std::unordered_map<std::string, Setter>& keyMap() {
 
 constexpr std::int32_t kMaxMonteCarloRuns = 1000000;
 
-std::string skipped(std::size_t lineNumber, const std::string& line, const std::string& why) {
+std::string skipped(std::size_t lineNumber, const std::string& line, const std::string& why,
+                    const std::string& kept = "the previous value is kept") {
     return "Settings file, line " + std::to_string(lineNumber) + ": \"" + line + "\" was skipped (" + why +
-           "); the previous value is kept.";
+           "); " + kept + ".";
 }
 
 }  // namespace
@@ -234,6 +250,11 @@ std::vector<std::string> readAllIniSettings(JobState& job) {
     std::vector<std::string> warnings;
     std::optional<std::string> clipboardValue;  // converted by its repair below
     bool monteCarloRunsRead = false;
+    struct Skipped {
+        std::size_t warning, line;
+        std::string why;
+    };
+    std::optional<Skipped> lastLimitSkipped;  // the last "MaxIteration" line skipped
     std::string key, value;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
@@ -251,8 +272,19 @@ std::vector<std::string> readAllIniSettings(JobState& job) {
             it->second(job, value);
             if (key == "MonteCarloRuns") monteCarloRunsRead = true;
         } catch (const std::exception& e) {
+            if (key == "MaxIteration") lastLimitSkipped = {warnings.size(), n + 1, e.what()};
             warnings.push_back(skipped(n + 1, line, e.what()));
         }
+    }
+
+    // No usable limit read (none in the file, or only values skipped above): the default, never the
+    // 0 that would stop every calculation.
+    if (job.MaxIteration < 1) {
+        job.MaxIteration = kDefaultMaxIteration;
+        if (lastLimitSkipped)
+            warnings[lastLimitSkipped->warning] =
+                skipped(lastLimitSkipped->line, lines[lastLimitSkipped->line - 1], lastLimitSkipped->why,
+                        "the default " + std::to_string(kDefaultMaxIteration) + " is used");
     }
 
     // Runs are bounded as the options window bounds them: the run arrays are sized by them.

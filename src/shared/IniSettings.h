@@ -1,6 +1,7 @@
 #pragma once
 // Reading every known key of the settings file into the job state: at start-up and when the
 // Info window asks for a reload.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ namespace kal {
 // "Omrivel_Etta" is written as 1E-09 (IterationThreshold itself stays 0: the solver reads 0 as
 // 1e-9). A failed repair write is a warning too. Numbers are read back under either decimal
 // separator. Throws FileError only when the file cannot be read at all.
+//
+// "MaxIteration" must be a whole number of at least 1 and "Omrivel_Etta" must not be negative
+// (either would keep every calculation from converging); when no usable "MaxIteration" is read,
+// kDefaultMaxIteration is used.
 std::vector<std::string> readAllIniSettings(JobState& job);
+
+// The iteration limit of a new settings file, and of one that holds no usable limit.
+inline constexpr std::int16_t kDefaultMaxIteration = 100;
 
 }  // namespace kal

@@ -1,6 +1,7 @@
 #include "shell/IniDefaults.h"
 
 #include "shared/AtomicFile.h"
+#include "shared/IniSettings.h"
 
 namespace kal {
 
@@ -38,7 +39,7 @@ constexpr WindowDefault kWindows[] = {
 
 std::vector<IniEntry> iniDefaultEntries() {
     std::vector<IniEntry> e = {
-        {"Global", "MaxIteration", 100},
+        {"Global", "MaxIteration", kDefaultMaxIteration},
         {"Global", "Omrivel_Etta", 1E-09},
         {"GraphicsSettings", "DevVecDirection", true},
         {"GraphicsSettings", "ViewAllOCS", false},
@@ -83,7 +84,7 @@ void createIniFile(JobState& job) {
 }
 
 void applyIniDefaults(JobState& job) {
-    job.MaxIteration = 100;
+    job.MaxIteration = kDefaultMaxIteration;
     job.IterationThreshold = 1E-09;
     GraphicsFlagSet& g = job.GraphicsFlags;
     g.DevVecDirection = true;

@@ -104,6 +104,9 @@ inline constexpr const char* kMissing = "File does not exist; maybe check the dr
 std::string folderNotJob(const std::string& path);
 inline constexpr const char* kSavedViewsMissing = "Sorry, Saved Views can not be loaded";
 inline constexpr const char* kDamaged = "The job file is damaged and cannot be loaded.";
+// A job file whose points no calculation could use; the current job stays.
+inline constexpr const char* kCoordinatesBeyondLimit =
+    "The job file cannot be loaded: it holds a point no calculation can use.";
 std::string notAJob();
 std::string newerFile(const std::string& fileVersion, const std::string& programVersion);
 std::string olderFile(const std::string& fileVersion, const std::string& programVersion);

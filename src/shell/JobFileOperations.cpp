@@ -82,6 +82,9 @@ bool JobCommands::openJobBytes(std::string_view bytes, const std::string& path) 
     try {
         BusyCursor busy(window_);
         result = readJobFile(bytes, header);
+    } catch (const JobFileCoordinateError& e) {
+        say(std::string(job_messages::kCoordinatesBeyondLimit) + "\r\n\r\n" + e.what());
+        return false;
     } catch (const FormatError& e) {
         say(std::string(job_messages::kDamaged) + "\r\n\r\n" + e.what());
         return false;

@@ -1,8 +1,9 @@
 #pragma once
 // The room the fixed overlays of a picture take: the colour bar with its limits, the scale bars
 // with their captions and the axis captions. Each is given its place in that order, and one that
-// would lie on a place already taken is left out, so no overlay covers another. Point names and
-// flags are not overlays: they stand where their points are.
+// would lie on a place already taken is left out, so no overlay covers another; no axis caption
+// stands where an axis line or arrow passes. Point names and flags are not overlays: they stand
+// where their points are.
 #include <cstddef>
 #include <vector>
 
@@ -22,11 +23,23 @@ struct OverlayBox {
     OverlayBox unite(const OverlayBox& o) const;
 };
 
+// A straight line drawn `width` pixels wide from (x1, y1) to (x2, y2).
+struct OverlayLine {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    float width = 1;
+    // Whether the line passes through the inside of `box` (its pen's half width counted; a line
+    // that only touches an edge does not).
+    bool crosses(const OverlayBox& box) const;
+};
+
 class OverlayRoom {
   public:
     bool isFree(const OverlayBox& box) const;
     void take(const OverlayBox& box);
     const std::vector<OverlayBox>& taken() const { return taken_; }
+    // The axis lines and arrows: no caption stands where one of them passes.
+    void takeLine(const OverlayLine& line) { lines_.push_back(line); }
+    bool clearOfLines(const OverlayBox& box) const;
     // The left edge of the first place taken that lies right of `from` and within the rows of
     // `band`; `limit` when there is none left of it.
     float freeUntil(float from, const OverlayBox& band, float limit) const;
@@ -37,6 +50,7 @@ class OverlayRoom {
 
   private:
     std::vector<OverlayBox> taken_;
+    std::vector<OverlayLine> lines_;
 };
 
 }  // namespace kal

@@ -26,6 +26,13 @@ PlaceLabel toListLabel(RedrawContext& ctx, const StageLabel& label) {
     };
 }
 
+// The lines a stage drew from item `first` on: captions keep clear of them.
+void takeLinesFrom(RedrawContext& ctx, std::size_t first) {
+    for (std::size_t i = first; i < ctx.out.items.size(); ++i)
+        if (const auto* s = std::get_if<Segment>(&ctx.out.items[i]))
+            ctx.room.takeLine({s->from.x, s->from.y, s->to.x, s->to.y, static_cast<float>(s->penWidth)});
+}
+
 }  // namespace
 
 void placeCaptionLabel(RedrawContext& ctx, const std::string& text, float x, float y) {
@@ -59,9 +66,11 @@ void gridStage(RedrawContext& ctx) {
 
 void quaternionStage(RedrawContext& ctx, OverlayState& state, const StageLabel& label) {
     const std::int32_t length = systemAxisLength(state.extents.diagonal(ctx.job, state.jobChange));
+    const std::size_t first = ctx.out.items.size();
     drawQuaternionAxis(ctx.out, ctx.projection, ctx.job.Params[kRotX], ctx.job.Params[kRotY],
                        ctx.job.Params[kRotZ], length, mcsToOcsMapper(ctx.job),
                        ctx.inputs.settings.ShowCoordinateSystemLabels, toListLabel(ctx, label));
+    takeLinesFrom(ctx, first);
 }
 
 namespace {
@@ -90,8 +99,10 @@ double rightOfTripod(const RedrawContext& ctx) {
 void axesStage(RedrawContext& ctx, OverlayState& state, const StageLabel& label) {
     AxesOptions options = axesOptionsOf(ctx);
     options.axisLength = systemAxisLength(state.extents.diagonal(ctx.job, state.jobChange));
+    const std::size_t first = ctx.out.items.size();
     drawCoordinateAxes(ctx.out, ctx.projection, ctx.inputs.surface.height, options, mcsToOcsMapper(ctx.job),
                        toListLabel(ctx, label));
+    takeLinesFrom(ctx, first);
 }
 
 void scaleBarStage(RedrawContext& ctx) {

@@ -190,17 +190,46 @@ void takeColourBarRoom(RedrawContext& ctx, std::size_t firstItem) {
     ctx.room.take(box);
 }
 
-// The axis captions keep their places where the colour bar, the scale bars and the captions
-// before them left them free; the others are left out, and not counted as placed.
+// An axis caption stands 5 pixels right of and below the end it names.
+constexpr float kCaptionOffset = 5;
+
+// Whether a caption may stand in `box`: wholly inside the picture, no overlay or earlier caption
+// there, no axis line or arrow through it.
+bool captionPlaceFree(const RedrawContext& ctx, const OverlayBox& box) {
+    const auto width = static_cast<float>(ctx.inputs.surface.width),
+               height = static_cast<float>(ctx.inputs.surface.height);
+    if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height) return false;
+    return ctx.room.isFree(box) && ctx.room.clearOfLines(box);
+}
+
+// The axis captions keep their places where the colour bar, the scale bars, the captions before
+// them and the axis lines and arrows leave them free and the picture holds them whole. A caption
+// whose place is not free moves to the first free one of the other three corners beside the end
+// it names (above it, left of it, left and above); a caption with no free place is left out, and
+// not counted as placed.
 void keepCaptionsClear(RedrawContext& ctx) {
     std::vector<bool> dropped(ctx.nameLabels.size(), false);
     bool any = false;
     for (const std::size_t i : ctx.room.captionLabels) {
         if (i >= ctx.nameLabels.size()) continue;
-        const OverlayBox box = itemBox(ctx.inputs, ctx.nameLabels[i]);
-        if (ctx.room.isFree(box)) {
-            ctx.room.take(box);
-        } else {
+        TextLabel& label = ctx.nameLabels[i];
+        const OverlayBox box = itemBox(ctx.inputs, label);
+        const float w = box.right - box.left, h = box.bottom - box.top;
+        const float endX = label.at.x - kCaptionOffset, endY = label.at.y - kCaptionOffset;
+        const PixelPoint places[] = {label.at,
+                                     {endX + kCaptionOffset, endY - kCaptionOffset - h},
+                                     {endX - kCaptionOffset - w, endY + kCaptionOffset},
+                                     {endX - kCaptionOffset - w, endY - kCaptionOffset - h}};
+        bool placed = false;
+        for (const PixelPoint& at : places) {
+            const OverlayBox place{at.x, at.y, at.x + w, at.y + h};
+            if (!captionPlaceFree(ctx, place)) continue;
+            label.at = at;
+            ctx.room.take(place);
+            placed = true;
+            break;
+        }
+        if (!placed) {
             dropped[i] = true;
             any = true;
         }

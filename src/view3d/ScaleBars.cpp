@@ -24,6 +24,8 @@ constexpr double kCaptionToBar = 200;
 constexpr double kRightMargin = 10;
 constexpr double kLongestBar = 300;
 constexpr double kShortestBar = 30;
+// A bar shorter than this reads as a mark, not as a length: it is left out instead.
+constexpr double kShortestReadableBar = 20;
 constexpr double kTickHalf = 3;
 
 constexpr double kCaptionGap = 8;  // between a caption and its bar
@@ -36,70 +38,90 @@ struct BarRequest {
     double barRow = 0;
 };
 
+// What one bar shows and where: its length in display units and in pixels, its caption and the
+// caption's size, and the bar's left end.
+struct BarPlan {
+    double unit = 0;
+    double pixels = 0;
+    std::string text;
+    platform::TextSize size;
+    double barLeft = 0;
+};
+
 void drawBar(DisplayList& list, const BarRequest& bar, const ScaleBarOptions& options, OverlayRoom* room) {
     const double labelTop = bar.labelTop, barRow = bar.barRow;
     if (labelTop < 0 || barRow - kTickHalf < 0) return;  // no row for it above the window's top
+    const ScaleBarFit viewBar = fitScaleBar(bar.startUnit, bar.pixelsPerStartUnit);
+    if (!viewBar.drawn) return;
+    const double pixelsPerUnit = bar.pixelsPerStartUnit / bar.startUnit;
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) return;
+
     const int surfaceWidth = options.surfaceWidth;
     const double shift =
         std::max(kCaptionLeft + kCaptionToBar + kLongestBar + kRightMargin - surfaceWidth, 0.0);
     const double captionLeft = std::max(kCaptionLeft - shift, options.clearLeft);
-    auto captionText = [&](double unit) {
-        return bar.prefix + scaleBarLengthText(unit) + " " + options.lengthUnitName;
-    };
-    auto captionSize = [&](const std::string& text) {
-        return options.measure ? options.measure(text) : platform::TextSize{0, 0};
+    auto plan = [&](double unit, double pixels) {
+        BarPlan p;
+        p.unit = unit;
+        p.pixels = pixels;
+        p.text = bar.prefix + scaleBarLengthText(unit) + " " + options.lengthUnitName;
+        p.size = options.measure ? options.measure(p.text) : platform::TextSize{0, 0};
+        p.barLeft = std::max(captionLeft + kCaptionToBar, captionLeft + p.size.width + kCaptionGap);
+        return p;
     };
     // The bar ends before the right margin and before anything already placed in its rows.
     double rightEnd = surfaceWidth - kRightMargin;
     if (room) {
+        const double captionHeight = options.measure ? options.measure(bar.prefix).height : 0;
         const float bandTop = static_cast<float>(std::min(labelTop, barRow - kTickHalf));
-        const float bandBottom = static_cast<float>(
-            std::max(labelTop + captionSize(captionText(1)).height, barRow + kTickHalf + 1));
+        const float bandBottom =
+            static_cast<float>(std::max(labelTop + captionHeight, barRow + kTickHalf + 1));
         rightEnd = room->freeUntil(static_cast<float>(captionLeft), {0, bandTop, 1, bandBottom},
                                    static_cast<float>(rightEnd + kRightMargin)) -
                    kRightMargin;
     }
-    // The caption's width depends on the length the bar shows, and the bar's room on the
-    // caption's width: settle both in a few rounds.
-    // Where the 200 pixels before the bar leave it too little room, a measured caption lets the
-    // bar start right after it.
-    auto barStart = [&](double captionWidth) {
-        double start = captionLeft + kCaptionToBar;
-        const double afterCaption = captionLeft + captionWidth + kCaptionGap;
-        if (options.measure && rightEnd - start < kShortestBar) start = afterCaption;
-        return std::max(start, afterCaption);
-    };
-    double barLeft = barStart(0);
-    ScaleBarFit fit;
-    std::string text;
-    platform::TextSize size;
-    for (int round = 0; round < 3; ++round) {
-        const double roomForBar = std::min(rightEnd - barLeft, kLongestBar);
-        if (!(roomForBar >= kShortestBar)) return;  // no room right of what the caption must keep clear of
-        fit = fitScaleBar(bar.startUnit, bar.pixelsPerStartUnit, roomForBar);
-        if (!fit.drawn) return;
-        text = captionText(fit.unit);
-        size = captionSize(text);
-        const double wanted = barStart(size.width);
-        if (wanted <= barLeft) break;
-        barLeft = wanted;
+
+    BarPlan drawn = plan(viewBar.unit, viewBar.pixels);
+    if (drawn.barLeft + drawn.pixels > rightEnd) {
+        // The view's bar does not fit: the longest round length that does, right after a
+        // measured caption. The caption's width depends on the length it names, and the room on
+        // the caption's width: a few rounds settle both, keeping the longest bar that fits.
+        const auto startAfter = [&](int captionWidth) {
+            return options.measure ? captionLeft + captionWidth + kCaptionGap : captionLeft + kCaptionToBar;
+        };
+        BarPlan best;
+        int captionWidth = drawn.size.width;
+        for (int round = 0; round < 4; ++round) {
+            const double length = longestRoundLength((rightEnd - startAfter(captionWidth)) / pixelsPerUnit);
+            if (!(length > 0)) break;
+            BarPlan candidate = plan(length, length * pixelsPerUnit);
+            candidate.barLeft = startAfter(candidate.size.width);
+            if (candidate.barLeft + candidate.pixels <= rightEnd + 0.5 && candidate.pixels > best.pixels)
+                best = candidate;
+            if (candidate.size.width == captionWidth) break;
+            captionWidth = candidate.size.width;
+        }
+        if (!(best.pixels >= kShortestReadableBar)) return;
+        drawn = best;
     }
-    if (!(barLeft + fit.pixels <= rightEnd + 0.5)) return;
+    if (!(drawn.barLeft + drawn.pixels <= rightEnd + 0.5)) return;
+
     const OverlayBox captionBox{static_cast<float>(captionLeft), static_cast<float>(labelTop),
-                                static_cast<float>(captionLeft + size.width),
-                                static_cast<float>(labelTop + size.height)};
-    const OverlayBox barBox{static_cast<float>(barLeft), static_cast<float>(barRow - kTickHalf),
-                            static_cast<float>(barLeft + fit.pixels + 1),
+                                static_cast<float>(captionLeft + drawn.size.width),
+                                static_cast<float>(labelTop + drawn.size.height)};
+    const OverlayBox barBox{static_cast<float>(drawn.barLeft), static_cast<float>(barRow - kTickHalf),
+                            static_cast<float>(drawn.barLeft + drawn.pixels + 1),
                             static_cast<float>(barRow + kTickHalf + 1)};
     if (room && !(room->isFree(captionBox) && room->isFree(barBox))) return;
     const StoredColour textColour = list.background == paletteColour(palette::LightRed)
                                         ? paletteColour(palette::Black)
                                         : paletteColour(palette::LightRed);
-    list.add(TextLabel{{static_cast<float>(captionLeft), static_cast<float>(labelTop)}, text, textColour});
+    list.add(
+        TextLabel{{static_cast<float>(captionLeft), static_cast<float>(labelTop)}, drawn.text, textColour});
     const StoredColour colour = paletteColour(palette::LightBlue);
     const auto y = static_cast<float>(barRow);
-    const auto left = static_cast<float>(barLeft);
-    const auto right = static_cast<float>(barLeft + fit.pixels);
+    const auto left = static_cast<float>(drawn.barLeft);
+    const auto right = static_cast<float>(drawn.barLeft + drawn.pixels);
     list.add(Segment{{left, y}, {right, y}, 1, colour});
     list.add(Segment{{left, y + 3}, {left, y - 3}, 1, colour});
     list.add(Segment{{right, y + 3}, {right, y - 3}, 1, colour});
@@ -122,20 +144,31 @@ std::string scaleBarLengthText(double unit) {
     return formatNumber(unit, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
 }
 
-ScaleBarFit fitScaleBar(double startUnit, double pixelsPerStartUnit, double longest) {
+ScaleBarFit fitScaleBar(double startUnit, double pixelsPerStartUnit) {
     ScaleBarFit fit{false, pixelsPerStartUnit, startUnit};
     if (!(pixelsPerStartUnit > 0) || !std::isfinite(pixelsPerStartUnit)) return fit;
-    if (!(longest > 0) || !std::isfinite(longest)) return fit;
-    const double shortest = longest / 10;
     for (int step = 0; step < kMaxScaleSteps; ++step) {
-        if (fit.pixels > longest) fit.pixels /= 10, fit.unit /= 10;
-        if (fit.pixels < shortest) fit.pixels *= 10, fit.unit *= 10;
-        if (fit.pixels >= shortest && fit.pixels <= longest) {
+        if (fit.pixels > kLongestBar) fit.pixels /= 10, fit.unit /= 10;
+        if (fit.pixels < kShortestBar) fit.pixels *= 10, fit.unit *= 10;
+        if (fit.pixels >= kShortestBar && fit.pixels <= kLongestBar) {
             fit.drawn = std::isfinite(fit.unit) && fit.unit > 0;
             return fit;
         }
     }
     return fit;
+}
+
+double longestRoundLength(double longest) {
+    if (!(longest > 0) || !std::isfinite(longest)) return 0;
+    // The power of ten at or below `longest`, checked one step either way against the rounding
+    // of the logarithm; the mantissas from the largest down.
+    const int power = static_cast<int>(std::floor(std::log10(longest)));
+    for (int k = power + 1; k >= power - 1; --k)
+        for (const double mantissa : {5.0, 2.0, 1.0}) {
+            const double length = mantissa * std::pow(10.0, k);
+            if (length > 0 && std::isfinite(length) && length <= longest) return length;
+        }
+    return 0;
 }
 
 void drawScaleBars(DisplayList& list, int surfaceHeight, const ScaleBarOptions& options, OverlayRoom* room) {

@@ -14,14 +14,17 @@ namespace kal {
 
 // A bar brought into 30 … 300 pixels by factors of 10, and the length in display units it
 // shows. `drawn` is false for a start length that is not positive and finite (a zero or
-// overflowed scale), which no factor of 10 can bring into range. With `longest` below 300 the
-// range is longest / 10 … longest: still a factor of 10 wide, so one power of ten always fits.
+// overflowed scale), which no factor of 10 can bring into range.
 struct ScaleBarFit {
     bool drawn = false;
     double pixels = 0;
     double unit = 0;
 };
-ScaleBarFit fitScaleBar(double startUnit, double pixelsPerStartUnit, double longest = 300);
+ScaleBarFit fitScaleBar(double startUnit, double pixelsPerStartUnit);
+
+// The longest round length, 1, 2 or 5 × 10^k, that is no longer than `longest` (display units);
+// 0 where `longest` is not positive and finite.
+double longestRoundLength(double longest);
 
 // The bar's length as its caption prints it: "0.000" with at least three significant digits
 // ("100.000", "0.100", "0.0100", "0.000100").
@@ -44,15 +47,15 @@ struct ScaleBarOptions {
 // Appends the captions (TextLabel, transparent; black on a light-red background, else light
 // red) and the bars for a surface `surfaceHeight` pixels high. The view bar stands 60 pixels
 // above the bottom, the vector bar 90. A surface narrower than a full bar from x = 400 needs
-// (710 pixels) moves captions and bars left together, the captions down to x = clearLeft, and
-// fits each bar to the room left (at least 30 pixels), so the bar ends on the window and its
-// caption names the length actually drawn. Where there is no such room (a surface narrower than
-// clearLeft + 240, or too short for a caption's row) that caption and its bar are left out.
-// A caption wider than the 200 pixels before its bar pushes the bar right; where those 200
-// pixels leave the bar less than 30, a measured caption lets it start right after it. With `room`, each
-// caption and bar keeps clear of the places taken there (the colour bar with its limits): the
-// bar ends before the first of them in its rows, a caption or bar that would still lie on one
-// is left out, and what is drawn is taken.
+// (710 pixels) moves captions and bars left together, the captions down to x = clearLeft. The
+// bar the view draws (30 … 300 pixels) stands 200 pixels right of its caption's start, and
+// further right after a wider measured caption. Where it does not fit the room left (the
+// window's right edge, or with `room` the first place taken in its rows), the bar starts right
+// after a measured caption and takes the longest round length (1, 2 or 5 × 10^k in the display
+// unit) that fits, and its caption names that length; where even a readable bar (20 pixels)
+// does not fit, or the caption has no row above the window's top, that caption and its bar are
+// left out. With `room`, a caption or bar that would still lie on a place taken is left out, and
+// what is drawn is taken.
 void drawScaleBars(DisplayList& list, int surfaceHeight, const ScaleBarOptions& options,
                    OverlayRoom* room = nullptr);
 

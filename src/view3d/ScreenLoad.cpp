@@ -119,17 +119,35 @@ float recomputedVectorScale(float ownScale, const VectorPicture& picture) {
     return clampedVectorScale(static_cast<float>(readable / static_cast<double>(picture.largestDeviation)));
 }
 
-void takeDefaultViewRecord(ScreenProperties& view, const ScreenProperties& defaults,
-                           std::uint64_t defaultStamp, std::uint64_t windowStamp,
-                           const VectorPicture& picture) {
+RecordMagnification takeDefaultViewRecord(ScreenProperties& view, const ScreenProperties& defaults,
+                                          std::uint64_t defaultStamp, std::uint64_t windowStamp,
+                                          const VectorPicture& picture) {
     const float ownScale = view.Vec_Massstab;
     takeDefaultDisplaySettings(view, defaults);
     // A magnification fitted to other residuals (all 0 makes it 10^7) would send these vectors
     // off the window or shrink them to nothing: with other points, and with the same points
     // after a calculation that changed the residuals.
-    if (defaultStamp == 0 || defaultStamp != windowStamp || !vectorScaleSuits(view.Vec_Massstab, picture))
-        view.Vec_Massstab = recomputedVectorScale(ownScale, picture);
+    RecordMagnification taken = RecordMagnification::Taken;
+    if (!vectorScaleSuits(view.Vec_Massstab, picture))
+        taken = RecordMagnification::OtherResiduals;
+    else if (defaultStamp == 0 || defaultStamp != windowStamp)
+        taken = RecordMagnification::OtherPoints;
+    if (taken != RecordMagnification::Taken) view.Vec_Massstab = recomputedVectorScale(ownScale, picture);
     view.Vec_Massstab = clampedVectorScale(view.Vec_Massstab);
+    return taken;
+}
+
+void setLimitsFromColourBasis(ScreenProperties& view, const PointCloud& cloud, std::int32_t identicalCount) {
+    double largest = 0, smallest = 0;
+    const std::int32_t rows = std::min(identicalCount, cloud.count());
+    for (std::int32_t i = 1; i <= rows; ++i) {
+        const double v = cloud(i, cloud::ColourBasis);
+        if (!std::isfinite(v)) continue;
+        largest = std::max(largest, v);
+        smallest = std::min(smallest, v);
+    }
+    view.Max = largest;
+    view.Min = smallest;
 }
 
 std::int32_t gridSpacingForWidth(int surfaceWidth, double massstab) {

@@ -55,15 +55,28 @@ double readableVectorLength(const VectorPicture& picture);
 // Residuals all 0 keep the load's own.
 float recomputedVectorScale(float ownScale, const VectorPicture& picture);
 
+// What became of the default view record's vector magnification in a new window.
+enum class RecordMagnification {
+    Taken,           // it draws the window's residuals readably: kept
+    OtherPoints,     // made for other points (or unknown ones): computed afresh
+    OtherResiduals,  // it draws the largest vector off the picture or under two pixels
+};
+
 // The display settings of the default view record for a window on points with stamp
 // `windowStamp`: the 24 settings are copied, but a vector magnification made for other points
 // (or for unknown ones), or one that would draw the current residuals' largest vector longer
 // than the picture or shorter than two pixels (the same points with new residuals), gives way to
 // recomputedVectorScale. Either way the magnification is kept within the limit the "longer"
 // command keeps.
-void takeDefaultViewRecord(ScreenProperties& view, const ScreenProperties& defaults,
-                           std::uint64_t defaultStamp, std::uint64_t windowStamp,
-                           const VectorPicture& picture);
+RecordMagnification takeDefaultViewRecord(ScreenProperties& view, const ScreenProperties& defaults,
+                                          std::uint64_t defaultStamp, std::uint64_t windowStamp,
+                                          const VectorPicture& picture);
+
+// Tolerance limits taken from the residuals, as a load without a record takes them: `Max` the
+// largest colour-basis value (column 4) of the identical points (rows 1..identicalCount), `Min`
+// the smallest where it is negative (a signed colour basis), else 0. Residuals all 0 leave both
+// at 0, so the classes derive them from the next data.
+void setLimitsFromColourBasis(ScreenProperties& view, const PointCloud& cloud, std::int32_t identicalCount);
 
 // The magnification brought within the "longer" limit (and above the "shorter" one): a load never
 // sets what the commands could not reach. A value that is not finite and positive becomes 400.

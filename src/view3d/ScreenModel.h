@@ -57,6 +57,10 @@ struct ScreenModel {
     // Stamp of the job's points the cloud was last built from (pointsStamp); a view stored from
     // this window carries it into the default view record.
     std::uint64_t pointsStamp = 0;
+    // The load set the tolerance limits from the residuals, the default view record's having
+    // been made for other residuals: whatever else a colour-bar dialog writes into the new
+    // window, it takes these limits.
+    bool limitsFromResiduals = false;
     // Sizes of text in the window's label font (the window's own); null: estimated.
     const platform::TextMetrics* textMetrics = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "view3d/ScreenScene.h"
 
 #include "view3d/PointCloudBuild.h"
+#include "view3d/RedrawStages.h"
 #include "view3d/ScreenLoad.h"
 #include "view3d/ScreenStages.h"
 
@@ -61,9 +62,21 @@ void loadScreen(ScreenModel& screen, const JobState& job, const ScreenScene& sce
     setLoadVectorScale(screen, m, job.TrafoCalculated);
     fitView(screen.view, screen.arrays, fitSurface(surfaceOf(screen), job, scene));
     setLoadGridSpacing(screen);
-    if (job.DefaultScreenProperties.ADis != 0)
+    screen.limitsFromResiduals = false;
+    if (job.DefaultScreenProperties.ADis != 0 &&
         takeDefaultViewRecord(screen.view, job.DefaultScreenProperties, job.DefaultViewPointsStamp,
-                              screen.pointsStamp, {m, screen.width, screen.height});
+                              screen.pointsStamp,
+                              {m, screen.width, screen.height}) == RecordMagnification::OtherResiduals) {
+        // Limits made with that magnification were made for those residuals too: ±0.01 mm of a
+        // calculation without residuals would put every point of this one outside, all red.
+        // The limits come from these residuals, under the colour settings the record gave.
+        screen.view.Max = 1, screen.view.Min = 0;  // any limits: only the colour basis is read
+        classifyCloud(scene.colouring, screen.cloud, screen.view, job);
+        setLimitsFromColourBasis(screen.view, screen.cloud, job.IdenticalCount);
+        classifyCloud(scene.colouring, screen.cloud, screen.view, job);
+        colourCloud(scene.colouring, screen.cloud, screen.view, job);
+        screen.limitsFromResiduals = true;
+    }
     sizeNewWindowLines(screen.view);
 }
 

@@ -474,6 +474,10 @@ TEST(FlagLayout, RadialFactorMovesTheClickAlongTheRayFromTheCentre) {
 TEST(FlagLayout, OcsSidesGetNoFlagAndAFullPictureSaysSoOnce) {
     // Identical points 1..3 (rows 1..6): rows 4..6 are their OCS sides.
     LayoutScene scene(40);
+    for (std::int32_t r = 1; r <= 40; ++r) {  // inside the 200 x 80 picture
+        scene.view.PixelX[static_cast<std::size_t>(r)] = static_cast<float>(10 + (r * 37) % 180);
+        scene.view.PixelY[static_cast<std::size_t>(r)] = static_cast<float>(10 + (r * 13) % 60);
+    }
     FlagLayoutInput in{200, 80, 100, 40, FlagPlacement::ScreenBorder, 1.1, 1, 3};
     std::vector<std::int32_t> put;
     const FlagLayoutOutcome outcome =
@@ -871,6 +875,178 @@ TEST(FlagLayout, FlagsOfARunCountItsCandidatesInsideThePicture) {
     in.flagOnEvery = 4;                                                             // rows 1, 5, 9
     EXPECT_EQ(flagsOfRun(in, scene.cloud, scene.view), 2);
     EXPECT_EQ(legibleFlagCount(in), 8 * 15);
+}
+
+// The window's own refusals as a run meets them: a row that already has a flag, or whose point
+// lies outside the picture, gets none (FlagWindow::create without its metrics).
+struct RefusingWindow {
+    std::set<std::int32_t> flagged;
+    const ViewArrays* view = nullptr;
+    std::vector<std::int32_t> put;
+    bool takesFlag(std::int32_t row) const {
+        const float x = view->PixelX[static_cast<std::size_t>(row)],
+                    y = view->PixelY[static_cast<std::size_t>(row)];
+        return !flagged.contains(row) && x >= 0 && y >= 0 && x <= 800 && y <= 600;
+    }
+    PutFlagAt putter() {
+        return [this](std::int32_t row, float, float) {
+            if (!takesFlag(row)) return false;
+            flagged.insert(row);
+            put.push_back(row);
+            return true;
+        };
+    }
+    FlagsOnWindow onWindow(std::int64_t numbersLeft) const {
+        FlagsOnWindow w;
+        w.flagNumbersLeft = numbersLeft;
+        w.takesFlag = [this](std::int32_t row) { return takesFlag(row); };
+        return w;
+    }
+};
+
+// 20 points in an 800 x 600 picture, 5 of them outside it, and 10 flag numbers left: a point
+// outside the picture gets no flag and so uses no number. The run promises 10 flags for the 15
+// points inside and puts 10, with every rule that numbers its flags in the order of the points.
+TEST(FlagLayout, PointsOutsideThePictureUseNoFlagNumber) {
+    for (const auto rule :
+         {FlagPlacement::CloseToPoint, FlagPlacement::Radial, FlagPlacement::ScreenBorder}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        LayoutScene scene(20);
+        for (const std::int32_t r : {2, 5, 9, 14, 17}) scene.view.PixelX[static_cast<std::size_t>(r)] = -40;
+        RefusingWindow window;
+        window.view = &scene.view;
+        testing::FakePrompter prompter;
+        prompter.answer(platform::Answer::Yes);
+        FlagLayoutInput in{800, 600, 100, 40, rule, 1.1, 1, 0};
+        const FlagLayoutOutcome outcome = putFlagsOnAllPoints(
+            in, scene.cloud, scene.view, window.putter(),
+            {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, window.onWindow(10));
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(15, 10, false, 0));
+        EXPECT_EQ(outcome.flagsPut, 10);
+        EXPECT_EQ(window.put.size(), 10u);
+        EXPECT_TRUE(outcome.limitReached);
+        EXPECT_EQ(outcome.flagsLeftOut, 5);
+    }
+}
+
+// A point that already carries a flag gets no new one and uses no number: with one flag on the
+// window and 10^5 points, a close run with 32766 numbers left promises 32766 flags for the other
+// 99999 points, puts 32766 and leaves 67233 without; with 3 numbers left it puts 3, not 2.
+TEST(FlagLayout, APointWithAFlagAlreadyUsesNoNumberAndIsNotCounted) {
+    struct Case {
+        std::int32_t rows;
+        std::int64_t numbersLeft;
+        std::int64_t put, without;
+    };
+    for (const Case& c : {Case{100'000, kMaxFlagNumber - 1, 32766, 67233}, Case{20, 3, 3, 16}}) {
+        SCOPED_TRACE(c.rows);
+        LayoutScene scene(c.rows);
+        RefusingWindow window;
+        window.view = &scene.view;
+        window.flagged.insert(1);  // the first point the run meets
+        testing::FakePrompter prompter;
+        prompter.answer(platform::Answer::Yes);
+        FlagLayoutInput in{800, 600, 1, 1, FlagPlacement::CloseToPoint, 1.1, 1, 0};
+        const FlagLayoutOutcome outcome = putFlagsOnAllPoints(
+            in, scene.cloud, scene.view, window.putter(),
+            {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, window.onWindow(c.numbersLeft));
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(c.rows - 1, c.put, false, 0));
+        EXPECT_EQ(outcome.flagsPut, c.put);
+        EXPECT_TRUE(outcome.limitReached);
+        EXPECT_EQ(outcome.flagsLeftOut, c.without);
+        EXPECT_EQ(flagLimitMessage(outcome.flagsPut, outcome.flagsLeftOut),
+                  std::to_string(c.put) + " flags were put; " + std::to_string(c.without) +
+                      " points got no flag: a graphics window holds at most 32767 flags.");
+    }
+}
+
+// A border run with more cells than points but fewer flag numbers asks before it puts any flag,
+// and puts as many as it promised.
+TEST(FlagLayout, ABorderRunThatWillRunOutOfNumbersAsksFirst) {
+    for (const auto rule : {FlagPlacement::ScreenBorder, FlagPlacement::NextToBorder}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        LayoutScene scene(20);
+        RefusingWindow window;
+        window.view = &scene.view;
+        for (const platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
+            testing::FakePrompter prompter;
+            prompter.answer(answer);
+            window.put.clear();
+            FlagLayoutInput in{800, 600, 20, 10, rule, 1.1, 1, 0};  // 40 x 60 cells
+            const FlagLayoutOutcome outcome = putFlagsOnAllPoints(
+                in, scene.cloud, scene.view, window.putter(),
+                {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, window.onWindow(6));
+            ASSERT_EQ(prompter.shown().size(), 1u);
+            EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(20, 6, false, 0));
+            EXPECT_EQ(outcome.flagsPut, answer == platform::Answer::Yes ? 6 : 0);
+            EXPECT_EQ(window.put.size(), answer == platform::Answer::Yes ? 6u : 0u);
+        }
+    }
+}
+
+// A flag already in the picture takes exactly the cells it covers, a cell it only touches stays
+// free: the ray rule fills every other cell of the 8 x 15 grid of 100 x 40 cells.
+TEST(FlagLayout, AFlagAlreadyInThePictureTakesExactlyTheCellsItCovers) {
+    const std::vector<FlagArea> kept = {
+        {100, 40, 100, 40},   // exactly cell (2, 2)
+        {250, 300, 100, 40},  // cells (3..4, 8..9)
+        {0, 0, 1, 1},         // cell (1, 1)
+        {-50, 580, 100, 40},  // partly outside: cell (1, 15)
+        {700, 560, 100, 40},  // the last cell, (8, 15), up to the picture's edge
+    };
+    std::set<std::pair<int, int>> covered = {{2, 2}, {3, 8}, {4, 8},  {3, 9},
+                                             {4, 9}, {1, 1}, {1, 15}, {8, 15}};
+    LayoutScene scene(400);
+    testing::FakePrompter prompter;
+    prompter.answer(platform::Answer::Yes);
+    FlagsOnWindow onWindow;
+    onWindow.flagNumbersLeft = 400;
+    onWindow.areas = kept;
+    std::set<std::pair<int, int>> used;
+    FlagLayoutInput in{800, 600, 100, 40, FlagPlacement::ScreenBorder, 1.1, 1, 0};
+    putFlagsOnAllPoints(
+        in, scene.cloud, scene.view,
+        [&](std::int32_t, float x, float y) {
+            EXPECT_TRUE(used.insert({static_cast<int>(x) / 100 + 1, static_cast<int>(y) / 40 + 1}).second);
+            return true;
+        },
+        {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, onWindow);
+    std::set<std::pair<int, int>> free;
+    for (int c = 1; c <= 8; ++c)
+        for (int r = 1; r <= 15; ++r)
+            if (!covered.contains({c, r})) free.insert({c, r});
+    EXPECT_EQ(used, free);
+}
+
+// The planned flags are only taller than the current one: the cells grow in height, and no two
+// flags of the run overlap.
+TEST(FlagLayout, CellsGrowWhenThePlannedFlagsAreOnlyTaller) {
+    for (const auto rule : {FlagPlacement::ScreenBorder, FlagPlacement::NextToBorder}) {
+        SCOPED_TRACE(static_cast<int>(rule));
+        LayoutScene scene(30);
+        FlagLayoutInput in{800, 600, 100, 40, rule, 1.1, 1, 0};
+        std::vector<std::pair<float, float>> corners;
+        putFlagsOnAllPoints(
+            in, scene.cloud, scene.view,
+            [&](std::int32_t, float x, float y) {
+                corners.emplace_back(x, y);
+                return true;
+            },
+            {},
+            [](std::int32_t) {
+                return FlagSize{100, 70};
+            });
+        ASSERT_FALSE(corners.empty());
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_EQ(std::fmod(corners[i].second, 70.0f), 0) << corners[i].second;
+            for (std::size_t k = i + 1; k < corners.size(); ++k)
+                EXPECT_TRUE(std::abs(corners[i].first - corners[k].first) >= 100 ||
+                            std::abs(corners[i].second - corners[k].second) >= 70)
+                    << i << " / " << k;
+        }
+    }
 }
 
 // A box's refusal names the box and what was typed, and the box keeps its accepted text.

@@ -94,6 +94,7 @@ TEST(CalculationFlow, DetailsWindowClosedByEveryCalculationAndReopenedAfterAComp
     EXPECT_EQ(f.windows.detailsClosed, 1);
     EXPECT_EQ(f.windows.detailsShown, 0);
     f.job.MonteCarloRuns = 2;
+    f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.01;  // a series without noise is not run
     f.panel().setMonteCarlo(true);
     f.calculate();
     EXPECT_EQ(f.windows.detailsClosed, 2);

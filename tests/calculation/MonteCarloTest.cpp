@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "calculation/MonteCarlo.h"
+#include "calculation/MonteCarloNoise.h"
 #include "shared/Statistics.h"
 #include "support/CalculationFixture.h"
 
@@ -99,16 +100,40 @@ TEST(MonteCarlo, StopInRun3KeepsRuns1And2) {
     EXPECT_EQ(f.windows.formThings, 1);
 }
 
-TEST(MonteCarlo, ZeroNoiseGivesTheUndisturbedSolutionInEveryRun) {
+// With the three noise sigmas at 0 every run would solve the same points and every Monte Carlo
+// sigma would show 0.000, read as a perfectly determined transformation. The calculation says so
+// before the series, goes on without it, and does not show an earlier series' sigmas as its own.
+TEST(MonteCarlo, ZeroNoiseSaysSoAndCalculatesWithoutTheSeries) {
     CalculationFixture f(noisy());
+    monteCarlo(f, 5, 0.1);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);  // an earlier series, with noise
+    ASSERT_TRUE(f.job.McCompleted);
+    ASSERT_EQ(f.windows.detailsShown, 1);
+    ASSERT_TRUE(f.prompter.texts().empty());
+    const std::size_t seriesBefore = f.progressWindow.captions.size();
+
     monteCarlo(f, 5, 0.0);
     ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-    for (int slot : {kTraX, kRotY}) {
-        const auto& runs = f.job.McRuns[static_cast<std::size_t>(slot)];
-        for (std::size_t i = 1; i <= 5; ++i) EXPECT_EQ(runs[i], runs[1]) << slot << " " << i;
-        EXPECT_EQ(standardDeviation(runs), 0.0);
-    }
-    EXPECT_EQ(f.job.McRuns[kScaleX], std::vector<double>(6, 0.0));  // not estimated
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{kMonteCarloWithoutNoise});
+    EXPECT_EQ(f.progressWindow.captions.size(), seriesBefore);  // no series started
+    EXPECT_FALSE(f.job.McCompleted);
+    for (const auto& runs : f.job.McRuns) EXPECT_TRUE(runs.empty());
+    EXPECT_EQ(f.windows.detailsShown, 1);  // not reopened with the earlier series' sigmas
+
+    // The result is the plain calculation's.
+    CalculationFixture plain(noisy());
+    ASSERT_EQ(plain.calculate(), CalcStatus::Solved);
+    for (int slot = kTraX; slot <= kRotZ; ++slot)
+        EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)],
+                    plain.job.Params[static_cast<std::size_t>(slot)], 1e-9)
+            << slot;
+
+    // One sigma is enough for a series.
+    f.job.sigmaY = 0.1;
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_EQ(f.prompter.texts().size(), 1u);
+    EXPECT_TRUE(f.job.McCompleted);
+    EXPECT_GT(standardDeviation(f.job.McRuns[kTraY]), 0.0);
 }
 
 TEST(MonteCarlo, MakesAtLeastTwoRuns) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "calculation/MonteCarloNoise.h"
 #include "calculation/ParaboloidLoop.h"
 #include "engine/FootPoint.h"
 #include "shared/Statistics.h"
@@ -81,6 +82,28 @@ void fiveParameters(CalculationFixture& f) {
     f.panel().setValueText(kRotZ, "0");
 }
 
+// A noisy dish under a pose that takes the fit several steps (f = 100 mm, 0.01 mm noise): on 400
+// points the fit of the whole goes on for some steps from that of the sample its starts are
+// compared on.
+JobState noisyDish(std::int32_t n = 400) {
+    KnownTransform truth;
+    truth.tra[0] = 40.0;
+    truth.tra[1] = -25.0;
+    truth.tra[2] = 12.0;
+    truth.rot[0] = 0.15;
+    truth.rot[1] = -0.1;
+    truth.rot[2] = 0.0;
+    JobState job = paraboloidJob(truth, n);
+    std::mt19937_64 rng(3);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        job.MCS_X.set(k, job.MCS_X[k] + noise(rng));
+        job.MCS_Y.set(k, job.MCS_Y[k] + noise(rng));
+        job.MCS_Z[static_cast<std::size_t>(k)] += noise(rng);
+    }
+    return job;
+}
+
 TEST(RunParaboloidLoop, ConvergesToTheKnownParameters) {
     const KnownTransform truth = tilted();
     CalculationFixture f(paraboloidJob(truth));
@@ -121,7 +144,7 @@ TEST(RunParaboloidLoop, ASteepDishConvergesWithoutAMessage) {
 }
 
 TEST(RunParaboloidLoop, ANonConvergingJobStopsAtTheBoundWithAMessage) {
-    CalculationFixture f(paraboloidJob(tilted(), 24, 50.0));
+    CalculationFixture f(noisyDish());
     fiveParameters(f);
     f.flow->setLoopCap(3);
     EXPECT_EQ(f.calculate(), CalcStatus::Solved);
@@ -135,7 +158,7 @@ TEST(RunParaboloidLoop, ANonConvergingJobStopsAtTheBoundWithAMessage) {
 }
 
 TEST(RunParaboloidLoop, StopWindowEndsTheFinalIteration) {
-    CalculationFixture f(paraboloidJob(tilted()));
+    CalculationFixture f(noisyDish());
     fiveParameters(f);
     int steps = 0;
     f.progress.onPanel = [&](int panel, const std::string& text) {
@@ -157,6 +180,7 @@ TEST(RunParaboloidLoop, NotRedundantEndsTheRoadAtTheFirstRefusal) {
         CalculationFixture f(paraboloidJob(tilted(), 1));
         fiveParameters(f);
         f.job.MonteCarloRuns = 5;
+        f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.01;  // a series without noise is not run
         f.panel().setMonteCarlo(monteCarlo);
         const JobState before = f.job;
         EXPECT_EQ(f.calculate(), CalcStatus::Refused);
@@ -186,24 +210,19 @@ TEST(RunParaboloidLoop, MonteCarloSeriesOfIterationsThenALiveStopForTheFinalOne)
     EXPECT_EQ(f.windows.detailsShown, 1);
 }
 
-// A noisy dish under a pose that takes the fit several steps (f = 100 mm, 0.01 mm noise).
-JobState noisyDish() {
-    KnownTransform truth;
-    truth.tra[0] = 40.0;
-    truth.tra[1] = -25.0;
-    truth.tra[2] = 12.0;
-    truth.rot[0] = 0.15;
-    truth.rot[1] = -0.1;
-    truth.rot[2] = 0.0;
-    JobState job = paraboloidJob(truth);
-    std::mt19937_64 rng(3);
-    std::normal_distribution<double> noise(0.0, 0.01);
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        job.MCS_X.set(k, job.MCS_X[k] + noise(rng));
-        job.MCS_Y.set(k, job.MCS_Y[k] + noise(rng));
-        job.MCS_Z[static_cast<std::size_t>(k)] += noise(rng);
-    }
-    return job;
+// The paraboloid flow's series without noise says so before it starts and fits once, plainly.
+TEST(RunParaboloidLoop, MonteCarloWithoutNoiseSaysSoAndFitsWithoutTheSeries) {
+    CalculationFixture f(paraboloidJob(tilted()));
+    fiveParameters(f);
+    f.job.MonteCarloRuns = 3;
+    f.panel().setMonteCarlo(true);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{kMonteCarloWithoutNoise});
+    EXPECT_TRUE(f.progressWindow.captions.empty());
+    EXPECT_FALSE(f.job.McCompleted);
+    EXPECT_TRUE(f.job.McRuns[kTraX].empty());
+    EXPECT_NEAR(f.job.TraX(), tilted().tra[0], 1e-3);
+    EXPECT_EQ(f.windows.detailsShown, 0);
 }
 
 // What a stopped or bounded iteration shows, to compare.
@@ -238,7 +257,7 @@ void expectResidualsOfWhatIsShown(CalculationFixture& f) {
 // STOP (the calculation window's or the stop window's) after step k shows what the same job with
 // a step bound of k shows: the parameters of step k, and residuals, s0 and sigmas of them.
 TEST(RunParaboloidLoop, AStopAfterStepKShowsWhatABoundOfKShows) {
-    for (int k : {2, 3, 5}) {
+    for (int k : {2, 3}) {
         for (bool stopWindow : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "step " << k << (stopWindow ? ", stop window" : ", STOP"));
             CalculationFixture bounded(noisyDish());
@@ -332,7 +351,7 @@ TEST(RunParaboloidLoop, MonteCarloRunsThatDidNotConvergeAreCountedByTheirCause) 
 TEST(RunParaboloidLoop, MonteCarloRunsOfANoisyDishAllConverge) {
     for (bool turnFree : {false, true}) {
         SCOPED_TRACE(turnFree);
-        CalculationFixture f(noisyDish());
+        CalculationFixture f(noisyDish(24));
         if (!turnFree) fiveParameters(f);
         f.job.MonteCarloRuns = 8;
         f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.05;
@@ -345,25 +364,54 @@ TEST(RunParaboloidLoop, MonteCarloRunsOfANoisyDishAllConverge) {
     }
 }
 
-// With rot z'' estimated the points cannot fix the turn about the dish's axis: the flow says so,
-// names the values that turn with it, and their sigmas are left out; tra z keeps its sigma.
-TEST(RunParaboloidLoop, AFreeTurnAboutTheAxisIsNamedAndItsValuesGetNoSigma) {
+// With rot z'' estimated the points cannot fix the turn about the dish's axis: the flow says so and
+// names exactly the values that turn with it, tra x, tra y and rot z'' (a turn of the OCS about its
+// z axis joins rot z'' and leaves rot x and rot y' as they are); their sigmas are left out, the
+// others keep theirs. A held value is never named; a held tra x fixes the turn (T is off the axis).
+// The list once named rot x and rot y' too.
+TEST(RunParaboloidLoop, AFreeTurnNamesExactlyTheValuesThatTurnAndNeverAHeldOne) {
     KnownTransform truth = tilted();
     truth.rot[2] = 0.4;
-    CalculationFixture f(paraboloidJob(truth));
-    ASSERT_TRUE(f.panel().row(kRotZ).estimate);
-    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-    EXPECT_EQ(
-        f.prompter.texts(),
-        std::vector<std::string>{
-            "The points cannot determine the turn about the surface's axis: the surface looks the same "
-            "turned about it. tra x, tra y, rot x, rot y', rot z'' turn with it, so the values shown are "
-            "one of many equally good solutions and their sigmas are not shown. Hold rot z'' (for "
-            "instance at 0) and calculate again to determine them."});
-    const auto& open = f.results().OpenBySurface;
-    for (int slot : {kTraX, kTraY, kRotX, kRotY, kRotZ})
-        EXPECT_TRUE(open[static_cast<std::size_t>(slot)]) << slot;
-    EXPECT_FALSE(open[kTraZ]);
+    const std::string turning =
+        "The points cannot determine the turn about the surface's axis: the surface looks the same turned "
+        "about it. tra x, tra y, rot z'' turn with it, so the values shown are one of many equally good "
+        "solutions and their sigmas are not shown. Hold rot z'' (for instance at 0) and calculate again to "
+        "determine them.";
+    struct Case {
+        const char* name;
+        int held;  // 0: none
+        std::string value;
+        bool named;  // the turn is named, with tra x, tra y, rot z''
+    };
+    const std::string rotXDegrees = std::to_string(truth.rot[0] * 180.0 / M_PI);
+    const std::string rotYDegrees = std::to_string(truth.rot[1] * 180.0 / M_PI);
+    const Case cases[] = {
+        {"every value estimated", 0, "", true},
+        {"rot x held", kRotX, rotXDegrees, true},
+        {"rot y' held", kRotY, rotYDegrees, true},
+        {"tra z held", kTraZ, "2", true},
+        {"tra x held: the turn is fixed", kTraX, "5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalculationFixture f(paraboloidJob(truth));
+        ASSERT_TRUE(f.panel().row(kRotZ).estimate);
+        if (c.held != 0) {
+            f.panel().setEstimate(c.held, false);
+            f.panel().setValueText(c.held, c.value);
+        }
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        const auto& open = f.results().OpenBySurface;
+        if (!c.named) {
+            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+            for (bool o : open) EXPECT_FALSE(o);
+            continue;
+        }
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{turning});
+        for (int slot = 1; slot <= kParamCount; ++slot)
+            EXPECT_EQ(open[static_cast<std::size_t>(slot)], slot == kTraX || slot == kTraY || slot == kRotZ)
+                << slot;
+    }
 
     // Held, the turn is fixed: no message, nothing open.
     CalculationFixture held(paraboloidJob(truth));

@@ -33,9 +33,10 @@ std::string copyLineOf(const std::string& copy, const std::string& caption) {
 }
 
 // With rot z'' estimated each run of the series may end turned anywhere about the dish's axis, so
-// the runs of the values that turn with it scatter without meaning: their Monte Carlo sigmas stay
-// empty, in the grid and in its copy, while tra z and the sigma of xyz keep theirs. A new series
-// with the turn held shows every sigma again.
+// the runs of the values that turn with it (tra x, tra y, rot z'') scatter without meaning: their
+// Monte Carlo sigmas stay empty, in the grid and in its copy, while tra z, rot x, rot y' (the same
+// in every equally good fit) and the sigma of xyz keep theirs. A new series with the turn held
+// shows every sigma again.
 TEST(DetailsMonteCarlo, ValuesTheSurfaceLeavesOpenShowNoSigmaInTheGridOrItsCopy) {
     testing::CalculationFixture f(turnedDish());
     f.panel().setMonteCarlo(true);
@@ -49,8 +50,8 @@ TEST(DetailsMonteCarlo, ValuesTheSurfaceLeavesOpenShowNoSigmaInTheGridOrItsCopy)
         const char* caption;
         bool open;
     };
-    const Row rows[] = {{0, "Tra x", true},          {1, "Tra y", true}, {2, "Tra z", false},
-                        {3, "Rot x", true},          {4, "Rot y", true}, {5, "Rot z", true},
+    const Row rows[] = {{0, "Tra x", true},          {1, "Tra y", true},  {2, "Tra z", false},
+                        {3, "Rot x", false},         {4, "Rot y", false}, {5, "Rot z", true},
                         {18, "s of sigmaXYZ", false}};
     {
         DetailsFigures figures = computeDetails(f.job);

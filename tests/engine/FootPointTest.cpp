@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/CalcRefused.h"
@@ -18,7 +20,11 @@ Matrix profileOf(const std::vector<std::pair<double, double>>& rz) {
     return p;
 }
 
-TEST(ParaboloidFootPoint, FindsTheNearestPointOnTheProfileLines) {
+// The foot is the nearest point of the polyline, its segments with their ends. On the infinite
+// lines of the segments at the nearest vertex, a point on the convex side near a vertex got a foot
+// off the surface and a distance too short: (30, 40, 20) got (28.5067873304, 38.0090497737,
+// 22.2624434389), (1, 0, -1) got (1.1926605505, 0, -1.6422018349).
+TEST(ParaboloidFootPoint, FindsTheNearestPointOfTheProfilePolyline) {
     const Matrix parabola = profileOf({{0, 0}, {10, 1}, {20, 4}, {30, 9}, {40, 16}, {50, 25}, {60, 36}});
     const Matrix line = profileOf({{0, 0}, {100, 10}});
     struct Case {
@@ -27,18 +33,85 @@ TEST(ParaboloidFootPoint, FindsTheNearestPointOnTheProfileLines) {
         double in[3], out[3];
     };
     const Case cases[] = {
-        {"off the axis", &parabola, {30, 40, 20}, {28.5067873304, 38.0090497737, 22.2624434389}},
+        {"beside a vertex, on the segment (40,16)-(50,25)",
+         &parabola,
+         {30, 40, 20},
+         {28.5082872928, 38.0110497238, 22.7624309392}},
         {"on a vertex", &parabola, {30, 0, 9}, {30, 0, 9}},
-        {"beyond the last vertex", &parabola, {80, 0, 60}, {80.9954751131, 0, 59.0950226244}},
-        {"near the first vertex", &parabola, {1, 0, -1}, {1.1926605505, 0, -1.6422018349}},
+        {"past the last vertex, on the last segment's line",
+         &parabola,
+         {80, 0, 60},
+         {80.9954751131, 0, 59.0950226244}},
+        {"below the first segment, just off the axis",
+         &parabola,
+         {1, 0, -1},
+         {0.8910891089, 0, 0.0891089109}},
         {"on the axis", &parabola, {0, 0, 5}, {0.4950495050, 0, 0.0495049505}},
         {"two-row profile", &line, {50, 0, 20}, {51.4851485149, 0, 5.1485148515}},
+        {"below a vertex, inside the angle of its normals: the vertex", &parabola, {20.4, 0, 3}, {20, 0, 4}},
+        {"below the apex on the axis side: the apex", &parabola, {0.05, 0, -2}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         double o[3];
         paraboloidFootPoint(*c.profile, c.in[0], c.in[1], c.in[2], o[0], o[1], o[2]);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(o[k], c.out[k], 1e-9) << c.name << " " << k;
     }
+}
+
+// A profile that does not start on the axis goes on inwards along its first segment's line, as it
+// goes on outwards along its last.
+TEST(ParaboloidFootPoint, AProfileOffTheAxisGoesOnAlongItsEndSegmentsBothWays) {
+    const Matrix ring = profileOf({{100, 10}, {110, 12}, {120, 15}});
+    double o[3];
+    paraboloidFootPoint(ring, 90, 0, 8, o[0], o[1], o[2]);  // before the first vertex
+    // On the line through (100, 10) and (110, 12): the foot of (90, 8) is (90, 8) itself.
+    EXPECT_NEAR(o[0], 90, 1e-9);
+    EXPECT_NEAR(o[2], 8, 1e-9);
+    paraboloidFootPoint(ring, 0, 130, 18, o[0], o[1], o[2]);  // past the last vertex, at 90°
+    EXPECT_NEAR(std::hypot(o[0], o[1]), 130, 1e-9);
+    EXPECT_NEAR(o[2], 18, 1e-9);
+}
+
+// Points anywhere about coarse and fine dish profiles: the distance to the foot is the least
+// distance to any segment (with its ends; the end segments carried on), found here by trying
+// every one. A long segment beside short ones can be nearer than the segments at the nearest
+// vertex.
+TEST(ParaboloidFootPoint, TheFootIsTheNearestPointOfEverySegment) {
+    auto bruteForce = [](const Matrix& p, double rho, double z) {
+        double best = INFINITY;
+        const std::int32_t n = p.rows();
+        for (std::int32_t j = 1; j < n; ++j) {
+            const double dr = p(j + 1, 1) - p(j, 1), dz = p(j + 1, 2) - p(j, 2);
+            double t = ((rho - p(j, 1)) * dr + (z - p(j, 2)) * dz) / (dr * dr + dz * dz);
+            if (t < 0 && !(j == 1 && p(1, 1) != 0.0)) t = 0;
+            if (t > 1 && j + 1 != n) t = 1;
+            best = std::min(best, std::hypot(rho - p(j, 1) - t * dr, z - p(j, 2) - t * dz));
+        }
+        return best;
+    };
+    std::vector<std::pair<double, double>> dish5, uneven;
+    for (int i = 0; i <= 80; ++i) dish5.emplace_back(5.0 * i, 25.0 * i * i / 800.0);
+    // One long segment among short ones.
+    uneven = {{0, 0}, {100, 0}, {101, 30}, {102, 31}, {103, 33}, {150, 40}};
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const auto* rz : {&dish5, &uneven}) {
+        const Matrix p = profileOf(*rz);
+        for (int i = 0; i < 4000; ++i) {
+            const double q[3] = {450 * unit(rng), 450 * unit(rng), 60 * unit(rng) + 20};
+            double o[3];
+            paraboloidFootPoint(p, q[0], q[1], q[2], o[0], o[1], o[2]);
+            const double expected = bruteForce(p, std::hypot(q[0], q[1]), q[2]);
+            ASSERT_NEAR(std::hypot(q[0] - o[0], q[1] - o[1], q[2] - o[2]), expected, 1e-9 * (1 + expected))
+                << q[0] << " " << q[1] << " " << q[2];
+        }
+    }
+    // The case above: (60, 20) is 20 from the long first segment, 40.6 from those at the nearest
+    // vertex (101, 30).
+    double o[3];
+    paraboloidFootPoint(profileOf(uneven), 60, 0, 20, o[0], o[1], o[2]);
+    EXPECT_NEAR(o[0], 60, 1e-9);
+    EXPECT_NEAR(o[2], 0, 1e-9);
 }
 
 TEST(ParaboloidFootPoint, RefusesAProfileWithoutASegment) {
@@ -62,7 +135,8 @@ TEST(ParaboloidFootPoint, LongProfilesEndTheSearch) {
 // point, a unit normal along which the point stands off the surface, turned to the point's azimuth.
 TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
     const Matrix parabola = profileOf({{0, 0}, {10, 1}, {20, 4}, {30, 9}, {40, 16}, {50, 25}, {60, 36}});
-    const double points[][3] = {{30, 40, 20}, {80, 0, 60}, {1, 0, -1}, {0, 0, 5}, {-7, 12, 30}, {30, 0, 9}};
+    const double points[][3] = {{30, 40, 20}, {80, 0, 60}, {1, 0, -1},  {0, 0, 5},
+                                {-7, 12, 30}, {30, 0, 9},  {20.4, 0, 3}};
     for (const auto& p : points) {
         double o[3];
         paraboloidFootPoint(parabola, p[0], p[1], p[2], o[0], o[1], o[2]);
@@ -78,6 +152,13 @@ TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
         EXPECT_NEAR(d[2] * f.nx - d[0] * f.nz, 0.0, 1e-8);
         EXPECT_NEAR(d[0] * f.ny - d[1] * f.nx, 0.0, 1e-8);
     }
+    // Below the vertex (20, 4), inside the angle of its segments' normals: the foot is the vertex,
+    // the normal points from it to the point, turned to the side of the segments' normals.
+    const SurfaceFoot v = surfaceFootPoint(parabola, 20.4, 0, 3);
+    EXPECT_TRUE(v.atVertex);
+    EXPECT_NEAR(v.nx, -0.4 / std::sqrt(1.16), 1e-12);
+    EXPECT_NEAR(v.nz, 1.0 / std::sqrt(1.16), 1e-12);
+    EXPECT_FALSE(surfaceFootPoint(parabola, 30, 40, 20).atVertex);
     // The line (0, 0)-(100, 10): normal (-10, 100)/|.| in the half-plane, at azimuth 90° (of the
     // ten-digit π the angle helpers use).
     const SurfaceFoot f = surfaceFootPoint(profileOf({{0, 0}, {100, 10}}), 0, 50, 20);
@@ -85,6 +166,36 @@ TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
     EXPECT_NEAR(f.ny, -10 / std::sqrt(10100.0), 1e-15);
     EXPECT_NEAR(f.nz, 100 / std::sqrt(10100.0), 1e-15);
     EXPECT_THROW(surfaceFootPoint(profileOf({{10, 1}}), 1, 2, 3), CalcRefused);
+}
+
+// The distance from the smooth surface the profile samples: points on the dish z = r²/800 read
+// against a 20 mm profile lie up to 0.125 mm below its chords, but on the arcs through the vertices
+// they lie within a few µm; across a vertex the smoothed distance and its gradient go on without
+// a step, where the polyline's distance has a dimple.
+TEST(SmoothedDistance, FollowsTheArcsThroughTheVerticesWithoutDimples) {
+    std::vector<std::pair<double, double>> rz;
+    for (int i = 0; i <= 20; ++i) rz.emplace_back(20.0 * i, 400.0 * i * i / 800.0);
+    const Matrix p = profileOf(rz);
+    double largestChordGap = 0.0;
+    for (double r = 25.0; r < 380.0; r += 1.7) {
+        const double q[3] = {r * 0.6, r * 0.8, r * r / 800.0};
+        const SurfaceFoot f = surfaceFootPoint(p, q[0], q[1], q[2]);
+        largestChordGap = std::max(largestChordGap, std::hypot(q[0] - f.x, q[1] - f.y, q[2] - f.z));
+        const SmoothDistance s = smoothedDistance(p, f, q[0], q[1], q[2]);
+        EXPECT_NEAR(s.d, 0.0, 0.005) << r;
+    }
+    EXPECT_GT(largestChordGap, 0.1);
+    // Just before and after the vertex at r = 200, 1 mm below the dish.
+    auto at = [&](double r) {
+        const double q[3] = {r, 0.0, r * r / 800.0 - 1.0};
+        return smoothedDistance(p, surfaceFootPoint(p, q[0], q[1], q[2]), q[0], q[1], q[2]);
+    };
+    const SmoothDistance before = at(200.0 - 1e-6), after = at(200.0 + 1e-6), inside = at(200.0);
+    EXPECT_NEAR(before.d, after.d, 1e-5);
+    EXPECT_NEAR(before.d, inside.d, 1e-5);
+    EXPECT_NEAR(before.gx, after.gx, 1e-3);
+    EXPECT_NEAR(before.gz, after.gz, 1e-3);
+    EXPECT_NEAR(before.d, -1.0 / std::sqrt(1.25), 1e-3);  // 1 mm below where the slope is 1/2
 }
 
 TEST(ShiftAppend, DropsTheOldestAndAppends) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <numbers>
 
+#include "input/LoadProgress.h"
 #include "input/MatchingMethods.h"
 #include "input/PointLoad.h"
 #include "jobfile/JobFileWriter.h"
 #include "platform/Regional.h"
 #include "shell/JobReset.h"
 #include "support/CalculationFixture.h"
+#include "support/CellPointFiles.h"
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
 #include "support/TempDir.h"
@@ -313,14 +317,16 @@ TEST(LoadPoints, ForgetsMonteCarloRunsOfEarlierPoints) {
         SCOPED_TRACE(loadedBefore ? "replacing points" : "first load");
         LoadFixture f;
         if (loadedBefore) {
-            ASSERT_EQ(loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
+            ASSERT_EQ(loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services)
+                          .status,
                       PointLoadStatus::Loaded);
             f.prompter.answer(platform::Answer::Yes);
         }
         f.job.McCompleted = true;
         for (auto& runs : f.job.McRuns) runs = {0.0, 1.0, 2.0, 3.0};
-        ASSERT_EQ(loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
-                  PointLoadStatus::Loaded);
+        ASSERT_EQ(
+            loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
+            PointLoadStatus::Loaded);
         EXPECT_FALSE(f.job.McCompleted);
         for (const auto& runs : f.job.McRuns) EXPECT_TRUE(runs.empty());
     }
@@ -467,6 +473,45 @@ TEST(LoadPoints, NoToTheOverwriteQuestionKeepsTheJob) {
     EXPECT_EQ(loadPoints(f.job, r, f.services).status, PointLoadStatus::Declined);
     EXPECT_EQ(f.savedBytes(), before);
     EXPECT_EQ(f.prompter.shown().size(), 1u);
+}
+
+// A long load shows its share in the one progress window and lets events through (the windows
+// repaint, Cancel is seen); its Cancel stops it before the job changes, and says so.
+TEST(LoadPoints, ALongLoadShowsItsProgressAndItsCancelChangesNothing) {
+    using namespace std::chrono_literals;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "to the end");
+        LoadFixture f;
+        ASSERT_EQ(
+            loadPoints(f.job, request(example("cell-mcs.txt"), example("cell-ocs.txt")), f.services).status,
+            PointLoadStatus::Loaded);
+        const std::string before = f.savedBytes();
+        const int replaced = f.replaced;
+        const auto files = testing::writeCellPointFiles(f.dir, "long", 20000);
+        f.services.progressAfter = 0ms;  // as if the machine were slow
+        f.services.progressInterval = 0ms;
+        if (cancel)
+            f.progress.onValue = [&](int percent) { f.progress.stop = percent >= 50; };  // in the OCS file
+        f.prompter.answer(platform::Answer::Yes);
+        const auto outcome = loadPoints(f.job, request(files.mcs, files.ocs), f.services);
+        EXPECT_EQ(f.progress.captions, std::vector<std::string>{kLoadProgressCaption});
+        EXPECT_EQ(f.progress.closes, 1);
+        EXPECT_GT(f.events.calls(), 4);
+        ASSERT_FALSE(f.progress.values.empty());
+        EXPECT_TRUE(std::is_sorted(f.progress.values.begin(), f.progress.values.end()));
+        if (cancel) {
+            EXPECT_EQ(outcome.status, PointLoadStatus::Cancelled);
+            EXPECT_EQ(f.prompter.texts().back(), kLoadStopped);
+            EXPECT_EQ(f.savedBytes(), before);
+            EXPECT_EQ(f.replaced, replaced);
+            EXPECT_LT(f.progress.values.back(), 80);
+        } else {
+            EXPECT_EQ(outcome.status, PointLoadStatus::Loaded);
+            EXPECT_EQ(f.job.IdenticalCount, 20000);
+            EXPECT_EQ(f.prompter.texts().back(), kOverwriteQuestion);
+            EXPECT_EQ(f.progress.values.back(), 100);
+        }
+    }
 }
 
 TEST(LoadPoints, NetworkFileFillsTheTablesAlone) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "platform/Regional.h"
 #include "results/ResultDisplay.h"
+#include "shared/NumberText.h"
+#include "support/CalculationFixture.h"
 #include "support/KnownTransformJob.h"
 
 namespace kal {
@@ -69,6 +72,10 @@ TEST(ResultDisplay, SignificanceCountsFromTheNeutralValueInSigmas) {
         {kScaleXYZ, 1.0, 1e-6, "0.0"},
         {kScaleX, 1.00002, 1e-5, "2.0"},
         {kTraY, -12.5, 2.5, "5.0"},
+        // |value| / σ, no term added to σ: with 1e-9 added this read 381679.4.
+        {kRotY, 0.05, 1.3e-7, "384615.4"},
+        // No sigma, no figure: the box is empty (it read 5000000000.0).
+        {kTraX, 5.0, 0.0, ""},
     };
     for (const auto& c : cases) {
         JobState job = unitJob();
@@ -81,6 +88,39 @@ TEST(ResultDisplay, SignificanceCountsFromTheNeutralValueInSigmas) {
         EXPECT_EQ(d.params[static_cast<std::size_t>(c.slot)].significance, c.significance) << c.slot;
         EXPECT_NEAR(*d.paramSigma[static_cast<std::size_t>(c.slot)], c.sigma, c.sigma * 1e-8) << c.slot;
     }
+}
+
+// A calculation on 10^5 points with 0.002 mm noise: the rotation sigmas are so small that their
+// boxes read 0.0000°, and the value/sigma box is the figure the user reads. It is |value| / σ of
+// the sigma this display computed, for every parameter; a term of 1e-9 added to σ took 1 to 3 %
+// off the rotations' figures.
+TEST(ResultDisplay, ValueOverSigmaOfALargeJobIsUnbiased) {
+    platform::ScopedDecimalSeparator point('.');
+    testing::SyntheticRecipe recipe;
+    recipe.points = 100000;
+    recipe.noise = 0.002;
+    recipe.halfSize = 500.0;
+    testing::CalculationFixture f(recipe);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    DisplayInput in{&f.results(), ticksOf(f.panel()), true};
+    PrevStats prev;
+    const ResultDisplay d = showResults(f.job, in, prev);
+    int biasWouldShow = 0;
+    for (int slot = kTraX; slot <= kRotZ; ++slot) {
+        SCOPED_TRACE(slot);
+        const auto k = static_cast<std::size_t>(slot);
+        ASSERT_TRUE(d.paramSigma[k]);
+        const double sigma = *d.paramSigma[k];
+        double value = f.job.Params[k];
+        if (slot >= kRotX) {
+            value = std::atan(std::tan(value));
+            EXPECT_EQ(d.params[k].sigma, "0.0000");
+        }
+        const std::string unbiased = formatNumber(std::fabs(value) / sigma, "0.0");
+        EXPECT_EQ(d.params[k].significance, unbiased);
+        if (formatNumber(std::fabs(value) / (sigma + 1e-9), "0.0") != unbiased) ++biasWouldShow;
+    }
+    EXPECT_EQ(biasWouldShow, 6);
 }
 
 TEST(ResultDisplay, ParametersNotEstimatedConsumeNoCofactor) {

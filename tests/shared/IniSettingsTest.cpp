@@ -157,6 +157,64 @@ TEST(ReadAllIniSettings, ValueThatDoesNotConvertSkipsItsLineAndStartUpGoesOn) {
     EXPECT_EQ(job.IterationThreshold, 1e-10);
 }
 
+// An iteration limit the lenient reading would turn into 0 (or below 1) stops every calculation
+// before its first iteration: it is skipped with a warning, and the earlier value stays, or,
+// when there is none, the default. A whole number of at least 1 is read as ever.
+TEST(ReadAllIniSettings, IterationLimitThatIsNoWholeNumberOfAtLeastOneIsSkipped) {
+    struct Case {
+        const char* value;
+        std::int16_t read;  // 0: skipped
+    };
+    const Case cases[] = {{"", 0},     {"NaN", 0},   {"-inf", 0},      {"inf", 0},     {"0", 0}, {"-3", 0},
+                          {"0.4", 0},  {"2.5", 0},   {"abc", 0},       {"99999", 0},   {"1", 1}, {"7", 7},
+                          {" 20", 20}, {"30.0", 30}, {"32767", 32767}, {"100 'x", 100}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("MaxIteration=") + c.value);
+        for (const std::int16_t earlier : {std::int16_t{0}, std::int16_t{50}}) {
+            JobState job;
+            job.MaxIteration = earlier;  // 0: a start-up, where no value was read yet
+            job.IniFilePath = dir.write("k.ini", std::string("[Global]\r\nMaxIteration=") + c.value +
+                                                     "\r\nOmrivel_Etta=1E-09\r\n\r\n[LastEntry]\r\n");
+            const auto warnings = readAllIniSettings(job);
+            if (c.read > 0) {
+                EXPECT_TRUE(warnings.empty());
+                EXPECT_EQ(job.MaxIteration, c.read);
+            } else {
+                ASSERT_EQ(warnings.size(), 1u);
+                EXPECT_NE(warnings[0].find(std::string("\"MaxIteration=") + c.value + "\" was skipped"),
+                          std::string::npos)
+                    << warnings[0];
+                EXPECT_NE(warnings[0].find(earlier > 0 ? "the previous value is kept."
+                                                       : "the default 100 is used."),
+                          std::string::npos)
+                    << warnings[0];
+                EXPECT_EQ(job.MaxIteration, earlier > 0 ? earlier : kDefaultMaxIteration);
+            }
+        }
+    }
+    // A file without the key leaves no limit of 0 either.
+    JobState job;
+    job.IniFilePath = dir.write("k.ini", "[Global]\r\nOmrivel_Etta=1E-09\r\n\r\n[LastEntry]\r\n");
+    EXPECT_TRUE(readAllIniSettings(job).empty());
+    EXPECT_EQ(job.MaxIteration, kDefaultMaxIteration);
+}
+
+// A negative threshold is never met: every calculation would run to its limit. It is skipped, and
+// with no threshold read the repair writes 1E-09 as for a missing one.
+TEST(ReadAllIniSettings, NegativeThresholdIsSkippedAndRepaired) {
+    TempDir dir;
+    JobState job;
+    job.IniFilePath =
+        dir.write("k.ini", "[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=-1E-09\r\n\r\n[LastEntry]\r\n");
+    const auto warnings = readAllIniSettings(job);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"Omrivel_Etta=-1E-09\""), std::string::npos) << warnings[0];
+    EXPECT_EQ(job.IterationThreshold, 0.0);  // the solver's 1e-9
+    EXPECT_EQ(TempDir::read(job.IniFilePath),
+              "[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=1E-09\r\n\r\n[LastEntry]\r\n");
+}
+
 TEST(ReadAllIniSettings, FlagKeysBeforeShowPointNumberFillFlagOneCreatedOnDemand) {
     TempDir dir;
     JobState job;

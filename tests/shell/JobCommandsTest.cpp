@@ -153,6 +153,65 @@ TEST_F(JobCommandsTest, OpenLeavesTheJobUntouchedForAMissingForeignOrDamagedFile
     EXPECT_TRUE(window.calls.empty());
 }
 
+// A job file holding a point no calculation can use is refused at the door, in the words the
+// calculation would use for that point (in the job's own length unit), and the current job stays.
+// A point at the limit itself opens.
+TEST_F(JobCommandsTest, AJobFileWithACoordinateBeyondTheLimitIsRefusedAndTheCurrentJobStays) {
+    const std::string before = fingerprint(job);
+    struct Case {
+        bool mcs;
+        std::int32_t index;
+        int axis;  // 0, 1, 2: x, y, z
+        double value;
+        const char* unit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, 2, 0, 1e308, "millimeter",
+         "MCS point \"P2\": its x coordinate 1E+308 millimeter is too large for a calculation: coordinates "
+         "are "
+         "limited to \u00b11E+12 millimeter."},
+        {false, 4, 2, -1e299, "meter",
+         "OCS point \"O4\": its z coordinate -1E+296 meter is too large for a calculation: coordinates are "
+         "limited to \u00b11E+09 meter."},
+        {true, 1, 1, 1.7976931348623157e308, "millimeter",
+         "MCS point \"P1\": its y coordinate 1.797693E+308"},
+    };
+    auto c = commands();
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        JobState bad = testing::makePointJob(3, 0, 1);
+        bad.LengthUnitName = k.unit;
+        auto& x = k.mcs ? bad.MCS_X : bad.OCS_X;
+        auto& y = k.mcs ? bad.MCS_Y : bad.OCS_Y;
+        auto& z = k.mcs ? bad.MCS_Z : bad.OCS_Z;
+        if (k.axis == 0) x.set(k.index, k.value);
+        if (k.axis == 1) y.set(k.index, k.value);
+        if (k.axis == 2) z[static_cast<std::size_t>(k.index)] = k.value;
+        JobFileWriteNotes notes;
+        const std::string file = path("far" + std::to_string(++n) + ".tfo");
+        writeFileAtomically(file, writeJobFile(bad, notes));
+        EXPECT_FALSE(c.openJobAt(file));
+        ASSERT_FALSE(prompter.texts().empty());
+        const std::string text = prompter.texts().back();
+        EXPECT_EQ(text.rfind(std::string(job_messages::kCoordinatesBeyondLimit) + "\r\n\r\n" + k.message, 0),
+                  0u)
+            << text;
+        EXPECT_EQ(fingerprint(job), before);
+        EXPECT_TRUE(window.calls.empty());
+    }
+    JobState edge = testing::makePointJob(3, 0, 1);
+    edge.MCS_X.set(1, 1e12);
+    edge.OCS_Z[2] = -1e12;
+    JobFileWriteNotes notes;
+    writeFileAtomically(path("edge.tfo"), writeJobFile(edge, notes));
+    const std::size_t told = prompter.texts().size();
+    EXPECT_TRUE(c.openJobAt(path("edge.tfo")));
+    EXPECT_EQ(prompter.texts().size(), told) << prompter.texts().back();
+    EXPECT_EQ(job.MCS_X[1], 1e12);
+}
+
 // A folder is not "missing": the message says what it is, for opening and for saving alike.
 TEST_F(JobCommandsTest, AFolderGivenAsTheJobFileIsReportedAsAFolder) {
     const std::string before = fingerprint(job);

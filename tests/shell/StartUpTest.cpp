@@ -235,6 +235,26 @@ TEST(StartUp, ADamagedSettingsFileKeepsWhatReadsAndToldOnce) {
     EXPECT_EQ(run.prompter.shown().size(), 1u);
 }
 
+// "MaxIteration=NaN" read leniently is 0, and every calculation would stop before its first
+// iteration: the start says so with the other skipped keys and keeps the default.
+TEST(StartUp, AnIterationLimitThatIsNoNumberIsToldAndTheDefaultKept) {
+    for (const char* value : {"NaN", "", "-inf"}) {
+        SCOPED_TRACE(value);
+        testing::TempDir home;
+        fs::create_directories(fs::path(iniPath(home)).parent_path());
+        std::ofstream(iniPath(home), std::ios::binary)
+            << "[Global]\r\nMaxIteration=" << value << "\r\nOmrivel_Etta=1E-09\r\n\r\n[LastEntry]\r\n";
+        ProgramRun run(home);
+        run.startUp.startProgram({});
+        EXPECT_EQ(run.job.MaxIteration, 100);
+        ASSERT_EQ(run.prompter.shown().size(), 1u);
+        const std::string& text = run.prompter.shown()[0].text;
+        EXPECT_NE(text.find("could not be read in full"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\"MaxIteration=") + value + "\" was skipped"), std::string::npos)
+            << text;
+    }
+}
+
 // Ten skipped lines are listed in full; from the eleventh on, the first ten are listed and one line
 // counts the rest.
 TEST(StartUp, TheMoreLineOfSkippedSettingsAppearsOnlyBeyondTenProblems) {

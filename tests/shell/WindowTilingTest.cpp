@@ -228,6 +228,38 @@ TEST(WindowTiling, ArrangeKeepsEveryWindowInsideTheArea) {
     EXPECT_TRUE(arrangeInside({sheet}, 0, 600, 25).empty());
 }
 
+// The windows Arrange cannot tile stand in a cascade in their own order (the active one, given
+// first, at the back), not in the order of their sizes; with no window tiled the cascade starts
+// at the area's top, not one title bar below it.
+TEST(WindowTiling, ArrangeCascadesWhatDoesNotFitInItsOwnOrderFromTheTop) {
+    using R = TileRect;
+    using S = TileSize;
+    struct Case {
+        const char* what;
+        std::vector<TileSize> kept;
+        std::vector<TileRect> places;
+        std::vector<std::size_t> cascaded;
+    };
+    const Case cases[] = {
+        {"the largest tiled, the other two a cascade over it, the active one first",
+         {S{600, 500}, S{650, 560}, S{640, 550}},
+         {R{0, 25, 600, 500}, R{0, 0, 700, 600}, R{25, 50, 640, 550}},
+         {0, 2}},
+        {"nothing tiled: from the top",
+         {S{800, 500}, S{750, 650}},
+         {R{0, 0, 800, 500}, R{0, 0, 750, 650}},
+         {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ArrangedWindow> windows;
+        for (const TileSize& k : c.kept) windows.push_back({k, k});
+        std::vector<std::size_t> cascaded;
+        EXPECT_EQ(arrangeInside(windows, 700, 600, 25, &cascaded), c.places);
+        EXPECT_EQ(cascaded, c.cascaded);
+    }
+}
+
 // Cascade keeps each window's size (Qt's own cascade sets windows without a size hint to a title
 // strip), steps them by one title bar, starts again at the corner when a window's minimum would
 // reach past the area, and shrinks a window into the area only down to its minimum.

@@ -1,6 +1,7 @@
 #pragma once
 // Paraboloid jobs for the tests and benchmarks of the paraboloid flow: the nominal surface is the
-// dish z = r²/(4f), profiled with a vertex every 0.5 mm up to a radius of 400 mm; the MCS points
+// dish z = r²/(4f), profiled with a vertex every 0.5 mm (or a coarser step) up to a radius of
+// 400 mm (the profile's vertices lie on the dish, its segments inside it); the MCS points
 // lie on it between two radii at random azimuths, carried into the MCS by a known transformation
 // (MCS = Rᵀ·(OCS - T), x-y'-z'' rotation), with optional normal noise on the MCS coordinates. As
 // after loading, each OCS point is the foot point of its raw MCS point.
@@ -23,13 +24,14 @@ struct DishRecipe {
     double noise = 0.0;    // σ of the MCS noise per coordinate, mm
     double innerRadius = 20.0, outerRadius = 400.0;
     std::uint64_t seed = 9;
+    double profileStep = 0.5;  // mm between the profile's vertices, a divisor of 400
 };
 
-inline Matrix dishProfile(double focal) {
-    const std::int32_t rows = 801;
+inline Matrix dishProfile(double focal, double step = 0.5) {
+    const auto rows = static_cast<std::int32_t>(std::lround(400.0 / step)) + 1;
     Matrix profile(rows, 2);
     for (std::int32_t i = 1; i <= rows; ++i) {
-        const double r = 0.5 * (i - 1);
+        const double r = step * (i - 1);
         profile(i, 1) = r;
         profile(i, 2) = r * r / (4 * focal);
     }
@@ -41,7 +43,7 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
     setMillimetreDegree(job);
     const std::int32_t n = recipe.points;
     sizeIdentical(job, n);
-    job.ShapeProfile = dishProfile(recipe.focal);
+    job.ShapeProfile = dishProfile(recipe.focal, recipe.profileStep);
     Matrix M(3, 3);
     matFromAnglesXYZ(recipe.truth.rot[0], recipe.truth.rot[1], recipe.truth.rot[2], M);
     std::mt19937_64 rng(recipe.seed);

@@ -3,6 +3,10 @@
 // small ones Arrange makes: none covers another.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,25 +60,44 @@ std::vector<Placed> overlaysOf(const DisplayList& list, int width, int height, c
     return out;
 }
 
-TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
+// The demo job with residuals of hundredths, drawn with the colour bar, axis captions and
+// quaternion vector but without point names, in a picture of `width` x `height` in a standard
+// view; `adjust` changes the view record before the drawing.
+struct DemoPicture {
     JobState job = testing::makeDemoJob(KALVORETH_EXAMPLES);
-    for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        job.MCSt_X.set(i, job.OCS_X[i] + 0.01 * i), job.MCSt_Y.set(i, job.OCS_Y[i]),
-            job.MCSt_Z[k] = job.OCS_Z[k];
-    }
-    job.TrafoCalculated = true;
-    job.GraphicsFlags.ShowColorBar = true;
-    job.GraphicsFlags.ShowCoordinateSystemLabels = true;
-    job.GraphicsFlags.VectorQuat = true;
-    job.GraphicsFlags.ShowPointNames = false;
-    const FakeTextMetrics metrics;
+    FakeTextMetrics metrics;
     ScreenScene scene;
-    scene.colouring = toleranceColouring();
-    scene.stages.colourBar = colourBarStage();
-    scene.colourBarColumn = [](int w, int h) { return colourBarColumnWidth(w, h); };
-    const GraphicsSession session;
+    GraphicsSession session;
+    ScreenModel screen;
 
+    DemoPicture(int width, int height, StandardView which, StoredColour background,
+                const std::function<void(ScreenProperties&)>& adjust = {}) {
+        for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            job.MCSt_X.set(i, job.OCS_X[i] + 0.01 * i), job.MCSt_Y.set(i, job.OCS_Y[i]),
+                job.MCSt_Z[k] = job.OCS_Z[k];
+        }
+        job.TrafoCalculated = true;
+        job.GraphicsFlags.ShowColorBar = true;
+        job.GraphicsFlags.ShowCoordinateSystemLabels = true;
+        job.GraphicsFlags.VectorQuat = true;
+        job.GraphicsFlags.ShowPointNames = false;
+        scene.colouring = toleranceColouring();
+        scene.stages.colourBar = colourBarStage();
+        scene.colourBarColumn = [](int w, int h) { return colourBarColumnWidth(w, h); };
+        screen.width = width, screen.height = height;
+        screen.textMetrics = &metrics;
+        loadScreen(screen, job, scene, session, background);
+        const ViewAngleTriple a = standardViewAngles(which);
+        screen.view.ViewAngles(1, 1) = a.a1, screen.view.ViewAngles(1, 2) = a.a2,
+                                  screen.view.ViewAngles(1, 3) = a.a3;
+        fitScreen(screen, job, session, scene);
+        if (adjust) adjust(screen.view);
+        drawScreen(screen, job, session, scene);
+    }
+};
+
+TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
     const int sizes[][2] = {{1100, 700}, {800, 520}, {683, 384}, {640, 360}, {510, 400},
                             {510, 300},  {420, 205}, {300, 200}, {250, 160}};
     const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
@@ -83,16 +106,12 @@ TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
         for (const StandardView which : views) {
             SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
                          std::to_string(static_cast<int>(which)));
-            ScreenModel s;
-            s.width = size[0], s.height = size[1];
-            s.textMetrics = &metrics;
-            loadScreen(s, job, scene, session, storedColour(255, 255, 255));
-            const ViewAngleTriple a = standardViewAngles(which);
-            s.view.ViewAngles(1, 1) = a.a1, s.view.ViewAngles(1, 2) = a.a2, s.view.ViewAngles(1, 3) = a.a3;
-            fitScreen(s, job, session, scene);
-            s.view.VectorMode = true;
-            s.view.Min = -0.1, s.view.Max = 0.1;  // limits "-0.10" and "0.10"
-            drawScreen(s, job, session, scene);
+            DemoPicture picture(size[0], size[1], which, storedColour(255, 255, 255),
+                                [](ScreenProperties& v) {
+                                    v.VectorMode = true;
+                                    v.Min = -0.1, v.Max = 0.1;  // limits "-0.10" and "0.10"
+                                });
+            const ScreenModel& s = picture.screen;
 
             const std::vector<Placed> placed = overlaysOf(s.display, s.width, s.height, s.view);
             for (std::size_t i = 0; i < placed.size(); ++i)
@@ -105,6 +124,74 @@ TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
             }
         }
     }
+}
+
+// Whether the line a-b passes through the inside of the box (sampled every quarter pixel; half a
+// pixel inside each edge, so a line along an edge does not count).
+bool passesThrough(const Segment& s, const Placed& box) {
+    const float length = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
+    const int steps = std::max(1, static_cast<int>(length * 4));
+    for (int k = 0; k <= steps; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(steps);
+        const float x = s.from.x + t * (s.to.x - s.from.x), y = s.from.y + t * (s.to.y - s.from.y);
+        if (x > box.left + 0.5f && x < box.right - 0.5f && y > box.top + 0.5f && y < box.bottom - 0.5f)
+            return true;
+    }
+    return false;
+}
+
+// In pictures of about 436 x 204 the OCS x axis ran through the tripod's "z cell-ocs", and after
+// Arrange at 1366 x 768 the OCS y axis through "y cell-ocs": no axis line, arrow or quaternion
+// vector runs through an axis caption, and none is cut by the picture's edge; a caption with no
+// free place is left out.
+TEST(OverlayLayout, NoAxisLineRunsThroughACaption) {
+    const StoredColour axisColours[] = {paletteColour(palette::LightRed), paletteColour(palette::LightYellow),
+                                        paletteColour(palette::LightGreen),
+                                        paletteColour(palette::LightMagenta)};
+
+    const int sizes[][2] = {{436, 204}, {1100, 700}, {683, 330}, {455, 640}, {341, 640},
+                            {510, 400}, {300, 200},  {310, 220}, {272, 290}};
+    const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
+                                  StandardView::Side};
+    int captionsKept = 0;
+    for (const auto& size : sizes) {
+        for (const StandardView which : views) {
+            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
+                         std::to_string(static_cast<int>(which)));
+            const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0));
+            const ScreenModel& s = picture.screen;
+
+            std::vector<Segment> axes;
+            std::vector<Placed> captions;
+            for (const auto& item : s.display.items) {
+                if (const auto* seg = std::get_if<Segment>(&item)) {
+                    if (std::find(std::begin(axisColours), std::end(axisColours), seg->colour) !=
+                        std::end(axisColours))
+                        axes.push_back(*seg);
+                } else if (const auto* t = std::get_if<TextLabel>(&item)) {
+                    const bool axisCaption = t->text.rfind("x ", 0) == 0 || t->text.rfind("y ", 0) == 0 ||
+                                             t->text.rfind("z ", 0) == 0 || t->text == "Quaternion Vector";
+                    if (axisCaption)
+                        captions.push_back({t->text, t->at.x, t->at.y, t->at.x + 8.0f * float(t->text.size()),
+                                            t->at.y + 16});
+                }
+            }
+            ASSERT_GE(axes.size(), 9u);  // the tripod with its arrow, the OCS and the MCS axes
+            captionsKept += static_cast<int>(captions.size());
+            for (const Placed& c : captions) {  // whole, not cut by the picture's edge
+                EXPECT_GE(c.left, 0) << c.what;
+                EXPECT_GE(c.top, 0) << c.what;
+                EXPECT_LE(c.right, float(s.width)) << c.what;
+                EXPECT_LE(c.bottom, float(s.height)) << c.what;
+            }
+            for (const Placed& c : captions)
+                for (const Segment& a : axes)
+                    EXPECT_FALSE(passesThrough(a, c))
+                        << "a line from (" << a.from.x << ", " << a.from.y << ") to (" << a.to.x << ", "
+                        << a.to.y << ") through \"" << c.what << "\" at (" << c.left << ", " << c.top << ")";
+        }
+    }
+    EXPECT_GT(captionsKept, 9 * 4 * 3);  // most captions still find a place
 }
 
 }  // namespace

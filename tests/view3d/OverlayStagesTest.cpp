@@ -83,15 +83,17 @@ TEST(OverlayStages, PluggedIntoTheRedrawTheyHideDrawAndLabel) {
     std::vector<std::string> captions;
     for (const auto& t : texts) captions.push_back(t.text);
     // The axes of 10 pixels put the OCS and MCS labels on one another and on the quaternion's:
-    // those are left out.
+    // two of them find a free corner beside their ends, the others are left out.
     const std::vector<std::string> expected = {"Scale 100.000 millimeter",
                                                "Scale Vector 0.100 millimeter",
                                                "Quaternion Vector",
                                                "x OCS",
                                                "y OCS",
-                                               "z OCS"};
+                                               "z OCS",
+                                               "x OCS",
+                                               "y OCS"};
     EXPECT_EQ(captions, expected);
-    EXPECT_EQ(summary.FlagLabelCount, 4);
+    EXPECT_EQ(summary.FlagLabelCount, 6);
     // The axis and quaternion labels stand last, on top of every graphic, black on white.
     EXPECT_TRUE(std::holds_alternative<TextLabel>(s.out.items.back()));
     EXPECT_EQ(texts.back().colour, storedColour(0, 0, 0));
@@ -135,10 +137,11 @@ TEST(OverlayStages, ScaleCaptionsAndBarsNeverCoverTheTripod) {
         bool viewBar, vectorBar;  // drawn
     };
     const Case cases[] = {
-        // 420 and 400 wide: the vector caption (232 pixels here) would run over its own bar.
-        {600, 300, true, true, true},   {420, 130, true, true, false},   {410, 130, true, false, false},
-        {400, 130, false, true, false}, {380, 130, false, false, false}, {420, 80, true, true, false},
-        {420, 60, true, false, false},  {1000, 130, true, true, true},
+        // 420 and 400 wide: the vector caption (232 pixels here) would run over its own bar. 410
+        // and 380 wide: a view bar of 20 mm in 20 pixels, right after its caption.
+        {600, 300, true, true, true},   {420, 130, true, true, false},  {410, 130, true, true, false},
+        {400, 130, false, true, false}, {380, 130, false, true, false}, {360, 130, false, false, false},
+        {420, 80, true, true, false},   {420, 60, true, false, false},  {1000, 130, true, true, true},
     };
     const double views[][3] = {{-3.14159265358979, 0, 0},
                                {3.6651914291880923, -0.8726646259971648, -0.8726646259971648},
@@ -158,19 +161,16 @@ TEST(OverlayStages, ScaleCaptionsAndBarsNeverCoverTheTripod) {
             s.redraw();
 
             // The tripod: axes, arrowhead and dots within 67 pixels of (70, H - 90), and its
-            // labels, the first three axis labels placed.
+            // labels ("x OCS", 40 pixels) at most 5 pixels right of an axis end 50 pixels out.
             double tripodRight = 70 + 67;
-            int tripodLabels = 0;
+            if (c.labels)
+                tripodRight = std::max(tripodRight, 70.0 + 50 + 5 + metrics.measure("x OCS", {}).width);
             bool viewCaption = false, vectorCaption = false;
             for (const auto& t : itemsOf<TextLabel>(s.out)) {
                 if (t.text.rfind("Scale Vector ", 0) == 0)
                     vectorCaption = true;
                 else if (t.text.rfind("Scale ", 0) == 0)
                     viewCaption = true;
-                else if (t.text.size() == 5 && t.text.substr(1) == " OCS" && tripodLabels < 3) {
-                    ++tripodLabels;
-                    tripodRight = std::max(tripodRight, double(t.at.x) + metrics.measure(t.text, {}).width);
-                }
             }
             EXPECT_EQ(viewCaption, c.viewBar);
             EXPECT_EQ(vectorCaption, c.vectorBar);

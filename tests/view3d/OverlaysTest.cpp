@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "view3d/GridOverlay.h"
+#include "view3d/OverlayRoom.h"
 #include "view3d/QuaternionOverlay.h"
 #include "view3d/ScaleBars.h"
 #include "view3d/StandardPalette.h"
@@ -316,7 +317,8 @@ TEST(ScaleBars, BarsEndInsideANarrowSurface) {
         {1000, 200, 400, 250, "Scale 1000.000 millimeter", "Scale Vector 0.100 millimeter"},
         {710, 200, 400, 250, "Scale 1000.000 millimeter", "Scale Vector 0.100 millimeter"},
         {600, 90, 290, 250, "Scale 1000.000 millimeter", "Scale Vector 0.100 millimeter"},
-        {300, 10, 210, 25, "Scale 100.000 millimeter", "Scale Vector 0.0100 millimeter"},
+        // 80 pixels of room: the longest round lengths that fit, not a tenth of the view's bars.
+        {300, 10, 210, 50, "Scale 200.000 millimeter", "Scale Vector 0.0200 millimeter"},
     };
     for (const Case& c : cases) {
         ScaleBarOptions options;
@@ -341,7 +343,7 @@ TEST(ScaleBars, BarsEndInsideANarrowSurface) {
         }
         for (const auto& bar : bars) EXPECT_LT(std::max(bar.from.x, bar.to.x), c.width) << c.width;
     }
-    // Too narrow for 30 pixels of bar right of a caption: neither is drawn (a 200-pixel window
+    // Too narrow for a readable bar right of a caption: neither is drawn (a 200-pixel window
     // got both, its bars wholly past its right edge).
     ScaleBarOptions options;
     options.vectorMode = true;
@@ -350,6 +352,154 @@ TEST(ScaleBars, BarsEndInsideANarrowSurface) {
     drawScaleBars(list, 600, options);
     EXPECT_TRUE(textsOf(list).empty());
     EXPECT_TRUE(segmentsOf(list, paletteColour(9)).empty());
+}
+
+// In a window about 510 pixels wide the colour bar leaves a bar some 45 pixels of room: a bar
+// brought down by tens to fit ended as a 4-pixel mark beside a caption naming its length. Where
+// the bar the view draws does not fit, it takes the longest round length (1, 2 or 5 x 10^k in the
+// display unit) that does, and its caption names that length; a bar under 20 pixels is left out.
+TEST(ScaleBars, AShortRoomTakesTheLongestRoundLengthThatFits) {
+    struct Case {
+        const char* what;
+        double massstab, vecMassstab;
+        float roomEnds;  // where a place taken in both rows begins (the colour bar's limits)
+        const char *viewText, *vectorText;  // nullptr: that bar is left out
+        float viewPixels, vectorPixels;
+    };
+    // Captions at x = 10 (the window is narrower than a full bar needs), bars from x = 210, and
+    // each bar keeps 10 pixels clear of the place taken.
+    const Case cases[] = {
+        {"room for the view's own bars", 0.25, 1000, 510, "Scale 1000.000 millimeter",
+         "Scale Vector 0.100 millimeter", 250, 100},
+        {"200 px of room: 500 mm and 0.05 mm, not 100 mm and 0.01 mm in 25 px", 0.25, 2500, 420,
+         "Scale 500.000 millimeter", "Scale Vector 0.0500 millimeter", 125, 125},
+        {"44 px: 0.005 mm in 22.5 px, not 0.001 mm in 4.5 px", 0.25, 4500, 264, "Scale 100.000 millimeter",
+         "Scale Vector 0.00500 millimeter", 25, 22.5f},
+        {"a 2 x 10^k length", 0.3, 1000, 300, "Scale 200.000 millimeter", "Scale Vector 0.0500 millimeter",
+         60, 50},
+        {"under 20 px for any round length: left out", 0.25, 4500, 238, nullptr, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScaleBarOptions options;
+        options.massstab = c.massstab;
+        options.vecMassstab = c.vecMassstab;
+        options.vectorMode = true;
+        options.lengthUnitName = "millimeter";
+        options.surfaceWidth = 520;
+        OverlayRoom room;
+        room.take({c.roomEnds, 0, 520, 600});
+        DisplayList list;
+        drawScaleBars(list, 600, options, &room);
+        std::vector<std::string> texts;
+        for (const TextLabel& t : textsOf(list)) texts.push_back(t.text);
+        std::vector<std::string> expected;
+        if (c.viewText) expected.push_back(c.viewText);
+        if (c.vectorText) expected.push_back(c.vectorText);
+        EXPECT_EQ(texts, expected);
+        const auto bars = segmentsOf(list, paletteColour(9));
+        ASSERT_EQ(bars.size(), 3 * expected.size());
+        std::vector<float> lengths;
+        for (std::size_t k = 0; k < bars.size(); k += 3) {
+            EXPECT_FLOAT_EQ(bars[k].from.x, 210);
+            EXPECT_LE(bars[k].to.x, c.roomEnds - 10 + 0.5f);
+            lengths.push_back(bars[k].to.x - bars[k].from.x);
+        }
+        std::vector<float> expectedLengths;
+        if (c.viewText) expectedLengths.push_back(c.viewPixels);
+        if (c.vectorText) expectedLengths.push_back(c.vectorPixels);
+        ASSERT_EQ(lengths.size(), expectedLengths.size());
+        for (std::size_t k = 0; k < lengths.size(); ++k) EXPECT_NEAR(lengths[k], expectedLengths[k], 1e-3);
+    }
+}
+
+// With the captions measured, a bar that does not fit 200 pixels after its caption's start
+// begins right after the caption, where the room is longest.
+TEST(ScaleBars, AMeasuredCaptionLetsTheRoundBarStartRightAfterIt) {
+    ScaleBarOptions options;
+    options.massstab = 0.25;
+    options.vecMassstab = 2500;
+    options.vectorMode = true;
+    options.lengthUnitName = "millimeter";
+    options.surfaceWidth = 520;
+    options.measure = [](const std::string& text) {
+        return platform::TextSize{static_cast<int>(6 * text.size()), 14};
+    };
+    OverlayRoom room;
+    room.take({420, 0, 520, 600});
+    DisplayList list;
+    drawScaleBars(list, 600, options, &room);
+    const auto texts = textsOf(list);
+    ASSERT_EQ(texts.size(), 2u);
+    // "Scale 500.000 millimeter" is 24 characters, 144 px: the bar starts at 10 + 144 + 8 = 162
+    // and has 248 px: 1000 mm are 250, so 500 mm in 125 px.
+    EXPECT_EQ(texts[0].text, "Scale 500.000 millimeter");
+    // "Scale Vector 0.0500 millimeter", 30 characters: from 198, 212 px; 0.05 mm in 125 px.
+    EXPECT_EQ(texts[1].text, "Scale Vector 0.0500 millimeter");
+    const auto bars = segmentsOf(list, paletteColour(9));
+    ASSERT_EQ(bars.size(), 6u);
+    EXPECT_FLOAT_EQ(bars[0].from.x, 162);
+    EXPECT_FLOAT_EQ(bars[0].to.x, 287);
+    EXPECT_FLOAT_EQ(bars[3].from.x, 198);
+    EXPECT_FLOAT_EQ(bars[3].to.x, 323);
+}
+
+// Places that only touch do not overlap: the right and bottom edges of a box are not in it. A
+// place taken up to exactly where the scale captions begin leaves them and their bars where
+// they stand.
+TEST(OverlayRoom, BoxesThatOnlyTouchDoNotOverlap) {
+    const OverlayBox box{10, 20, 30, 40};
+    struct Case {
+        OverlayBox other;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {{30, 20, 50, 40}, false},  // touches the right edge
+        {{0, 20, 10, 40}, false},   // touches the left edge
+        {{10, 40, 30, 60}, false},  // touches the bottom edge
+        {{10, 0, 30, 20}, false},   // touches the top edge
+        {{30, 40, 40, 50}, false},  // touches a corner
+        {{29, 39, 40, 50}, true},   // shares one pixel
+        {{15, 25, 16, 26}, true},   // inside
+        {{10, 20, 10, 40}, false},  // empty
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(box.overlaps(c.other), c.overlaps) << c.other.left << "," << c.other.top;
+        EXPECT_EQ(c.other.overlaps(box), c.overlaps) << c.other.left << "," << c.other.top;
+    }
+    OverlayRoom room;
+    room.take(box);
+    EXPECT_TRUE(room.isFree({30, 20, 50, 40}));
+    EXPECT_FALSE(room.isFree({29, 20, 50, 40}));
+    EXPECT_EQ(room.freeUntil(30, {0, 20, 1, 40}, 500), 500);  // ends where the search starts
+    EXPECT_EQ(room.freeUntil(0, {0, 40, 1, 60}, 500), 500);   // ends where the band starts
+    EXPECT_EQ(room.freeUntil(0, {0, 20, 1, 40}, 500), 10);
+
+    for (const bool measured : {false, true}) {
+        SCOPED_TRACE(measured);
+        ScaleBarOptions options;
+        options.massstab = 0.5;
+        options.vecMassstab = 1000;
+        options.vectorMode = true;
+        options.lengthUnitName = "millimeter";
+        if (measured)
+            options.measure = [](const std::string& t) {
+                return platform::TextSize{static_cast<int>(8 * t.size()), 16};
+            };
+        OverlayRoom taken;
+        taken.take({0, 0, 200, 600});     // up to the captions' left edge
+        taken.take({0, 400, 1000, 505});  // down to the vector caption's top row
+        DisplayList list;
+        drawScaleBars(list, 600, options, &taken);
+        const auto texts = textsOf(list);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].at, (PixelPoint{200, 535}));
+        EXPECT_EQ(texts[1].at, (PixelPoint{200, 505}));
+        const auto bars = segmentsOf(list, paletteColour(9));
+        ASSERT_EQ(bars.size(), 6u);
+        EXPECT_EQ(bars[0].from, (PixelPoint{400, 540}));
+        EXPECT_EQ(bars[0].to, (PixelPoint{450, 540}));
+    }
 }
 
 TEST(ScaleBars, NoVectorBarOutsideVectorModeAndBlackCaptionOnLightRed) {

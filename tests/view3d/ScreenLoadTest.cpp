@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "annotation/ColouringHooks.h"
 #include "support/SampleJobs.h"
 #include "view3d/ScreenLoad.h"
 #include "view3d/ScreenScene.h"
@@ -311,6 +312,93 @@ TEST(ScreenLoad, ANewWindowHasOneEmptyLineSlot) {
     EXPECT_EQ(v.Lines.cols(), 1);
     EXPECT_EQ(v.Lines(1, 1), 0);
     EXPECT_EQ(v.Lines(2, 1), 0);
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// The demo's identical points turned by `degrees` about z through their centre: the residuals a
+// calculation with rot z'' held that far off its value leaves (hundredths of a millimetre for
+// 0.01 degree).
+void turnActualPoints(JobState& job, double degrees) {
+    double cx = 0, cy = 0;
+    const std::int32_t n = job.IdenticalCount;
+    for (std::int32_t i = 1; i <= n; ++i) cx += job.OCS_X[i] / n, cy += job.OCS_Y[i] / n;
+    const double a = degrees * 3.14159265358979 / 180;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double dx = job.OCS_X[i] - cx, dy = job.OCS_Y[i] - cy;
+        job.MCSt_X.set(i, cx + dx * std::cos(a) - dy * std::sin(a));
+        job.MCSt_Y.set(i, cy + dx * std::sin(a) + dy * std::cos(a));
+        job.MCSt_Z[static_cast<std::size_t>(i)] = job.OCS_Z[static_cast<std::size_t>(i)];
+    }
+    job.TrafoCalculated = true;
+}
+
+// After a calculation without residuals the stored view holds the limits ±0.01 mm beside the
+// magnification 10^7. After the demo's −89.99 calculation a new window recomputes the
+// magnification, and with it the limits: the points are coloured by their own residuals instead
+// of all lying outside ±0.01 (every point red). A record whose magnification suits the residuals
+// keeps its limits: a tolerance the user set stays.
+TEST(ScreenLoad, ANewWindowThatRecomputesTheMagnificationTakesItsLimitsFromTheResiduals) {
+    for (const char* colorBased : {"", "x"}) {
+        SCOPED_TRACE(colorBased);
+        JobState job = testing::makeDemoJob(KALVORETH_EXAMPLES);
+        turnActualPoints(job, 0);
+        ScreenScene scene;
+        scene.colouring = toleranceColouring();
+        const GraphicsSession session;
+        ScreenModel first;
+        first.width = 510, first.height = 400;
+        loadScreen(first, job, scene, session, storedColour(0, 0, 0));
+        ASSERT_EQ(first.view.Vec_Massstab, 1e7f);
+        first.view.VectorMode = true;
+        first.view.Max = 0.01, first.view.Min = -0.01;  // as the colour-bar dialog leaves them
+        first.view.ColorBased = colorBased;
+        job.DefaultScreenProperties = first.view;
+        job.DefaultViewPointsStamp = first.pointsStamp;
+
+        turnActualPoints(job, 0.01);
+        double largest = 0;  // the largest residual, worked out independently
+        for (std::int32_t i = 1; i <= job.IdenticalCount; ++i)
+            largest =
+                std::max(largest, std::hypot(job.MCSt_X[i] - job.OCS_X[i], job.MCSt_Y[i] - job.OCS_Y[i]));
+        ASSERT_GT(largest, 0.05);
+        ScreenModel second;
+        second.width = 510, second.height = 400;
+        loadScreen(second, job, scene, session, storedColour(0, 0, 0));
+        drawScreen(second, job, session, scene);
+        EXPECT_TRUE(second.limitsFromResiduals);
+        if (colorBased[0] == 0) {
+            EXPECT_NEAR(second.view.Max, largest, 1e-6);
+            EXPECT_EQ(second.view.Min, 0);
+        } else {  // signed by dx: the residuals on either side
+            EXPECT_NEAR(std::max(second.view.Max, -second.view.Min), largest, 1e-6);
+            EXPECT_GT(second.view.Max, 0.01);
+            EXPECT_LT(second.view.Min, -0.01);
+        }
+        int inside = 0, red = 0;
+        for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
+            const float c = second.cloud(i, cloud::ToleranceClass);
+            inside += c >= -second.view.AnzKlassenNeg && c <= second.view.AnzKlassenPos;
+            red += second.cloud(i, cloud::Colour) == static_cast<float>(storedColour(255, 0, 0));
+        }
+        EXPECT_EQ(inside, job.IdenticalCount - 1);  // the largest lies just outside, as at a load
+        EXPECT_LT(red, job.IdenticalCount);
+
+        // A magnification that suits these residuals comes with limits meant for them.
+        job.DefaultScreenProperties = second.view;
+        job.DefaultScreenProperties.Max = 0.5, job.DefaultScreenProperties.Min = -0.5;
+        job.DefaultViewPointsStamp = second.pointsStamp;
+        ScreenModel third;
+        third.width = 510, third.height = 400;
+        loadScreen(third, job, scene, session, storedColour(0, 0, 0));
+        EXPECT_FALSE(third.limitsFromResiduals);
+        EXPECT_EQ(third.view.Max, 0.5);
+        EXPECT_EQ(third.view.Min, -0.5);
+    }
 }
 
 }  // namespace

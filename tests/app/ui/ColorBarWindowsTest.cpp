@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <cmath>
 #include <cstdlib>
 
 #include "annotation/ClassColours.h"
@@ -15,6 +16,7 @@
 #include "support/FakePlatform.h"
 #include "support/SampleJobs.h"
 #include "support/ui/GraphicsProgram.h"
+#include "view3d/ScreenLoad.h"
 #include "view3d/ui/DisplayListPainter.h"
 
 namespace kal {
@@ -175,11 +177,72 @@ TEST(ColorBarWindows, ARefusedWriteOnLoadStillLeavesTheDialogOnTheNewWindowsLimi
     p.job.DefaultScreenProperties = first.model().view;
     p.job.DefaultScreenProperties.ADis = 10;
     p.job.DefaultScreenProperties.Max = 0.1, p.job.DefaultScreenProperties.Min = -0.1;
+    // A magnification that draws these deviations readably: the record's limits were made for them.
+    p.job.DefaultScreenProperties.Vec_Massstab =
+        static_cast<float>(100 / largestColourBasis(first.model().cloud));
     FormScreen& second = p.open();
     QApplication::processEvents();
     ASSERT_EQ(p.screens.defaultWindow(), &second);
     EXPECT_DOUBLE_EQ(second.model().view.Max, 0.1);
     expectDialogShowsTheDefaultWindow(p, "after the second window opened with the dialog shown");
+}
+
+// After the demo's calculation without residuals the first window's stored view holds the
+// limits ±0.01 (the dialog's least) and the magnification 10^7. After a calculation leaving
+// residuals of hundredths (rot z'' held at -89.99) a new window recomputed the magnification but
+// kept, through the record and the dialog's update, ±0.01: every point red. It takes its limits
+// from its residuals, and the dialog shows them.
+TEST(ColorBarWindows, ANewWindowAfterSmallResidualsColoursItsPointsByThem) {
+    GraphicsProgram p;
+    const std::int32_t n = p.job.IdenticalCount;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        p.job.MCSt_X.set(i, p.job.OCS_X[i]), p.job.MCSt_Y.set(i, p.job.OCS_Y[i]),
+            p.job.MCSt_Z[k] = p.job.OCS_Z[k];
+    }
+    p.job.TrafoCalculated = true;
+    FormScreen& first = p.open();
+    first.renderNow();
+    p.run(Command::VectorMode);  // stores the view
+    ASSERT_EQ(p.job.DefaultScreenProperties.Max, 0.01);
+    ASSERT_EQ(p.job.DefaultScreenProperties.Vec_Massstab, 1e7f);
+
+    // The residuals of a turn of 0.01 degree about z through the points' centre.
+    double cx = 0, cy = 0;
+    for (std::int32_t i = 1; i <= n; ++i) cx += p.job.OCS_X[i] / n, cy += p.job.OCS_Y[i] / n;
+    const double a = 0.01 * 3.14159265358979 / 180;
+    double largest = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const double dx = p.job.OCS_X[i] - cx, dy = p.job.OCS_Y[i] - cy;
+        p.job.MCSt_X.set(i, cx + dx * std::cos(a) - dy * std::sin(a));
+        p.job.MCSt_Y.set(i, cy + dx * std::sin(a) + dy * std::cos(a));
+        largest =
+            std::max(largest, std::hypot(p.job.MCSt_X[i] - p.job.OCS_X[i], p.job.MCSt_Y[i] - p.job.OCS_Y[i]));
+    }
+    p.events.publish(JobEvent::CalculationEnded);
+
+    FormScreen& second = p.open();
+    second.renderNow();
+    const ScreenModel& m = second.model();
+    // The dialog's boxes keep two decimals and mirror the limits: ±(the largest residual).
+    EXPECT_NEAR(m.view.Max, largest, 0.005 + 1e-9);
+    EXPECT_NEAR(m.view.Min, -m.view.Max, 1e-12);
+    // Red only near or past the upper limit (the top class is red too).
+    int red = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const bool isRed = m.cloud(i, cloud::Colour) == static_cast<float>(storedColour(255, 0, 0));
+        red += isRed;
+        const double residual =
+            std::hypot(p.job.MCSt_X[i] - p.job.OCS_X[i], p.job.MCSt_Y[i] - p.job.OCS_Y[i]);
+        if (residual < 0.85 * m.view.Max) EXPECT_FALSE(isRed) << m.cloud.name(i) << " " << residual;
+    }
+    EXPECT_LT(red, n);
+    p.main.action(Command::ColorBar)->trigger();
+    QApplication::processEvents();
+    expectDialogShowsTheDefaultWindow(p, "the new window's limits");
+    if (const char* dir = std::getenv("KALVORETH_CAPTURE_DIR"))
+        p.main.grab().save(
+            QString::fromStdString(std::string(dir) + "/new-window-after-small-residuals.png"));
 }
 
 TEST(ColorBarWindows, GraphicsWindowIsColouredAndTheDialogActsOnIt) {

@@ -28,6 +28,8 @@
 #include "support/FakeProgress.h"
 #include "support/SampleJobs.h"
 #include "support/ui/GraphicsProgram.h"
+#include "view3d/CloudProjection.h"
+#include "view3d/ScreenScene.h"
 #include "view3d/ui/ScreenNavigationInput.h"
 
 namespace kal {
@@ -601,6 +603,49 @@ TEST(FlagWindows, BorderRunFlagsEachStandInTheirOwnCell) {
     }
 }
 
+// The run counts the flag numbers already handed out and the flags already on the window: with
+// one flag on a point and 32764 numbers in use, a close run on the 20 points asks whether to put
+// the 3 flags left for the other 19, puts 3 (not 2: the point with a flag takes no number) and
+// says afterwards how many it put and how many points got none.
+TEST(FlagWindows, ARunNearTheLastFlagNumberPutsTheFlagsItPromised) {
+    Program p(std::make_unique<NoFontDialogs>(), testing::makePointJob(20));
+    FormScreen& w = p.open();
+    const std::int32_t first = placeableRow(w);
+    ASSERT_NE(first, 0);
+    w.model().MouseX = 10;
+    w.model().MouseY = 10;
+    ASSERT_EQ(p.flags.createFlagOnRow(w, first), 1);
+    ScreenProperties& view = w.model().view;
+    view.FahneAnzahl = 32764;  // numbers 2..32764 handed out to flags since deleted
+    view.FahneProps.resize(32765, view.FahneProps[1]);
+    w.renderNow();
+    // The points the run can flag: the other 19, every one inside the picture.
+    std::int32_t others = 0;
+    for (std::int32_t r = 1; r <= p.job.IdenticalCount; ++r)
+        if (r != first && pixelWithinScreen(w.model().arrays, r, surfaceOf(w.model()))) ++others;
+    ASSERT_EQ(others, 19);
+
+    p.flags.setEditorRunner([](FormEditFahne& editor) {
+        editor.box(FlagCheck::CheckPutAll)->click();
+        editor.placementOption(FlagPlacement::CloseToPoint)->click();
+        editor.okButton()->click();
+    });
+    p.prompter.answer(platform::Answer::Yes);
+    QTest::mouseDClick(w.surface(), Qt::LeftButton, Qt::NoModifier,
+                       cellCentre(p.flags.flagsOf(w)->at(1), 0, 0));
+    const auto texts = p.prompter.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("This would put 3 flags on 19 points: a graphics window holds at most 32767 "
+                             "flags, so 16 points would get no flag.",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_EQ(texts[1], flagLimitMessage(3, 16));
+    EXPECT_EQ(view.FahneAnzahl, kMaxFlagNumber);
+    EXPECT_EQ(p.flags.flagsOf(w)->size(), 4u);
+    EXPECT_EQ(view.FlagOfPoint.flaggedRows().size(), 4u);
+}
+
 // A border run on 3000 points, far more than the picture has cells for: the run says how many
 // flags it puts before it puts any, fills the free cells, and the flag the user put before stays in
 // sight, not covered by a border flag.
@@ -630,6 +675,13 @@ TEST(FlagWindows, ABorderRunWithMorePointsThanCellsAsksFirstAndKeepsTheEarlierFl
     ASSERT_GT(boxes.size(), 2u);
     const std::vector<std::int16_t> inSight = flagsInSight(boxes, w.model().width, w.model().height);
     EXPECT_EQ(inSight.size(), boxes.size());  // none covered, the earlier flag included
+    // Not even in part: no flag of the run lies over the earlier one.
+    const FlagBox& earlier = boxes.at(1);
+    const QRect kept(earlier.left, earlier.top, earlier.table.width, earlier.table.height);
+    for (const auto& [number, box] : boxes)
+        if (number != 1)
+            EXPECT_FALSE(kept.intersects(QRect(box.left, box.top, box.table.width, box.table.height)))
+                << "flag " << number << " over the earlier flag";
 }
 
 // "put Flag on all visible Points" on a generated job of 3000 points: far more flags than the

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormProgressBar.h"
 #include "shell/ui/MainJobWindow.h"
+#include "support/CellPointFiles.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -409,6 +411,75 @@ TEST(InputWindows, ClipboardButtonFillsItsBoxAndALoadShowsTheStatistics) {
     EXPECT_EQ(p.job.IdenticalCount, 3);
     ASSERT_NE(tools.statisticsWindow(), nullptr);  // shown and filled by the load
     EXPECT_EQ(tools.statisticsWindow()->textBox(3)->text(), "3");
+}
+
+// ---- Every load ends in its statistics or in a message ----
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// With the calculation window open, every load after "Overwrite old Points? -> Yes" ended behind
+// it: the window opened again for the new points on top of the statistics, and the user saw
+// neither a message nor the Input Statistic. The statistics now end the load, in front, whatever
+// the file looks like.
+TEST(InputWindows, ALoadEndsWithItsStatisticsInFrontOfTheReopenedCalculationWindow) {
+    testing::TempDir dir;
+    using testing::pointName;
+    using testing::writeCellPointFiles;
+    auto utf8Name = [](std::int32_t i) {
+        static const char* const kNames[] = {"P\xC3\xBCnkt",
+                                             "Stra\xC3\x9F"
+                                             "e",
+                                             "\xE7\x82\xB9", "\xCE\xA9mega", "\xE2\x82\xACuro"};
+        return kNames[i % 5] + std::to_string(i);
+    };
+    const testing::CellPointFiles pairs[] = {
+        // 10 000 columns: a name, x, y, z and 9 996 more.
+        writeCellPointFiles(dir, "columns", 8, pointName, "\n", repeated(";0", 9996)),
+        // Lines ended by CR alone.
+        writeCellPointFiles(dir, "cr", 9, pointName, "\r"),
+        // Names in UTF-8.
+        writeCellPointFiles(dir, "utf8", 7, utf8Name),
+        // Many lines.
+        writeCellPointFiles(dir, "many", 100000),
+    };
+    Program p;
+    InputToolWindows tools{p.job, p.events, p.main, p.prompter};
+    p.input.setInputTools(&tools);
+    ASSERT_TRUE(p.openDemoJob());
+    for (const testing::CellPointFiles& pair : pairs) {
+        SCOPED_TRACE(pair.mcs);
+        if (!p.calculation.window()) p.main.action(Command::CalculationWindow)->trigger();
+        ASSERT_NE(p.calculation.window(), nullptr);
+        FormInputFiles& w = p.openDialog();
+        choose(w, pair.mcs, pair.ocs, kOcsAscii, w.byIdOption());
+        p.prompter.answer(platform::Answer::Yes);
+        const std::size_t told = p.prompter.texts().size();
+        w.okButton()->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(p.prompter.exhausted());
+        ASSERT_EQ(p.prompter.texts().size(), told + 1);
+        EXPECT_EQ(p.prompter.texts().back(), kOverwriteQuestion);  // and nothing else to say
+        EXPECT_EQ(p.job.IdenticalCount, pair.points);
+        // Shown, filled and in front: the active window, above the calculation window.
+        FormInputStatistic* statistics = tools.statisticsWindow();
+        ASSERT_NE(statistics, nullptr);
+        EXPECT_EQ(statistics->textBox(3)->text().toStdString(), std::to_string(pair.points));
+        QMdiArea* area = p.main.mdiArea();
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_EQ(area->activeSubWindow()->widget(), statistics);
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        auto at = [&](QWidget* w) {
+            for (qsizetype k = 0; k < stack.size(); ++k)
+                if (stack[k]->widget() == w) return k;
+            return qsizetype{-1};
+        };
+        ASSERT_NE(p.calculation.window(), nullptr);
+        EXPECT_GT(at(statistics), at(p.calculation.window()));
+    }
 }
 
 }  // namespace

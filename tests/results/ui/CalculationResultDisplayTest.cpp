@@ -242,9 +242,10 @@ TEST(CalculationResultDisplay, UnderL1AndMinimaxTheSigmaBoxesAndReportFieldsStay
     }
 }
 
-// A paraboloid job with rot z'' estimated: the values that turn with the surface's axis show no
-// sigma and say why in the tooltip; tra z and s0, which the points determine, keep theirs. With
-// rot z'' held every sigma is there again and no tooltip is left.
+// A paraboloid job with rot z'' estimated: the values that turn with the surface's axis (tra x,
+// tra y, rot z'') show no sigma and say why in the tooltip; tra z, rot x, rot y' and s0, which
+// the points determine, keep theirs. With rot z'' held every sigma is there again and no tooltip
+// is left.
 TEST(CalculationResultDisplay, ValuesTheSurfaceLeavesOpenShowNoSigmaWithTheReason) {
     testing::DishRecipe recipe;
     recipe.focal = 200.0;
@@ -262,13 +263,15 @@ TEST(CalculationResultDisplay, ValuesTheSurfaceLeavesOpenShowNoSigmaWithTheReaso
     ASSERT_TRUE(w.row(kRotZ).estimate->isChecked());
     w.calculateButton()->click();
     ASSERT_TRUE(p.job.TrafoCalculated);
-    for (const char* name : {"TextSigmaTransX", "TextSignifikanzTransX", "TextSigmaTransY", "TextSigmaRotX",
-                             "TextSigmaRotY", "TextSigmaRotZ", "TextSignifikanzRotZ"}) {
+    for (const char* name : {"TextSigmaTransX", "TextSignifikanzTransX", "TextSigmaTransY", "TextSigmaRotZ",
+                             "TextSignifikanzRotZ"}) {
         EXPECT_EQ(box(w, name), "") << name;
         EXPECT_EQ(tip(w, name).toStdString(), kOpenBySurfaceTooltip) << name;
     }
-    EXPECT_FALSE(box(w, "TextSigmaTransZ").isEmpty());
-    EXPECT_TRUE(tip(w, "TextSigmaTransZ").isEmpty());
+    for (const char* name : {"TextSigmaTransZ", "TextSigmaRotX", "TextSignifikanzRotX", "TextSigmaRotY"}) {
+        EXPECT_FALSE(box(w, name).isEmpty()) << name;
+        EXPECT_TRUE(tip(w, name).isEmpty()) << name;
+    }
     EXPECT_FALSE(box(w, "TextS0").isEmpty());
 
     w.row(kRotZ).estimate->click();
