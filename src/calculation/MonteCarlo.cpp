@@ -5,6 +5,7 @@
 
 #include "calculation/OneCalculation.h"
 #include "calculation/ShownSolve.h"
+#include "engine/DesignMatrix.h"
 #include "engine/Sigma.h"
 #include "shared/Statistics.h"
 #include "shared/Vectors.h"
@@ -140,21 +141,42 @@ bool MonteCarloScope::stopRequested() {
     return s_.job.StopFlag;
 }
 
+namespace {
+
+// Whether the solves of the calculation's layout go on from a given solution (LeastSquares.h). A
+// layout the engine refuses is left to the solve, which says why.
+bool startsFromWhereItStands(const JobState& job, const CalcSession& s) {
+    try {
+        return hasSeveralValleys(decideDesignLayout(job, s.engine.controls, job.ParamState));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 CalcStatus runMonteCarloSeries(CalcSession& s) {
     JobState& job = s.job;
     const std::int32_t runs = std::max(kMinMonteCarloRuns, job.MonteCarloRuns);
     JobEvents::Batch batch(s.events);
+    // The fits with several valleys: every run starts from the undisturbed solution, and searches
+    // for starts of its own only where it does not settle there.
+    SolveStart runStart;
     {
         QuietRunSession quiet(s);
         EngineContext& runEngine = quiet.engine;
         CalcSession& run = quiet.session;
+        if (startsFromWhereItStands(job, run)) {
+            solveShowingWarnings(run);
+            runStart = {SolveStart::From::GivenElseSearch, job.Params};
+        }
 
         MonteCarloScope mc(run, runs);
         for (std::int32_t i = 1; i <= runs; ++i) {
             mc.showRun(i);
             runEngine.poll();
             mc.addNoiseToMcs();
-            solveShowingWarnings(run);
+            solveShowingWarnings(run, runStart);
             if (mc.stopRequested()) break;  // this run is not stored
             sigmaXyzOf(run);
             mc.storeRunResults(i);
@@ -163,7 +185,8 @@ CalcStatus runMonteCarloSeries(CalcSession& s) {
         job.StopFlag = false;
         mc.finishMonteCarlo();
     }
-    const HelmertOutcome out = solveShowingWarnings(s);
+    if (runStart.from != SolveStart::From::Search) runStart.from = SolveStart::From::Given;
+    const HelmertOutcome out = solveShowingWarnings(s, runStart);
     batch.end();
     return out.stopped ? CalcStatus::Stopped : CalcStatus::Solved;
 }

@@ -8,6 +8,10 @@
 // save can never store noisy points. A series makes at least two runs (one run has no standard
 // deviation); runs and sigmas are taken once at its start.
 //
+// In the fits with several valleys (R Dist, the offset vector) the undisturbed points are solved
+// first (with the start search); every run goes on from that solution and searches starts of its
+// own only where it does not settle there, and the final solve goes on from it too.
+//
 // Each stored run is a ResultsChanged (the details window's sigmas come from the runs); the
 // series is one batch, so the windows hear of it once, after the series, not once per run. The
 // progress window ("Calculating MonteCarlo") shows the run; its Cancel stops as STOP does.

@@ -1,6 +1,9 @@
 #include "calculation/NormLoops.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
 
 #include "calculation/ShownSolve.h"
 #include "engine/DesignMatrix.h"
@@ -11,12 +14,62 @@ namespace kal {
 
 namespace {
 
-std::string notConverged(const char* loop, std::int32_t cap) {
-    return std::string("The ") + loop + " iteration did not converge within " + std::to_string(cap) +
-           " steps; the solution of its last step is kept.";
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// What a step of a loop leaves, to go back to: the parameters with the working copy of the
+// rotation, and the calculation's fields.
+struct StepState {
+    std::array<double, kParamCount + 1> params{};
+    double rotXSeed = 0, rotYSeed = 0, rotZSeed = 0;
+    Matrix residuals, weights, cofactors;
+    std::int32_t distanceRowCount = 0;
+};
+
+StepState keepStep(const CalcSession& s) {
+    const JobState& job = s.job;
+    const CalcResults& res = s.results;
+    return {job.Params,    job.RotXSeed, job.RotYSeed,       job.RotZSeed,
+            res.Residuals, res.Weights,  res.CofactorMatrix, res.DistanceRowCount};
 }
 
-std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+void restoreStep(CalcSession& s, const StepState& k) {
+    JobState& job = s.job;
+    CalcResults& res = s.results;
+    job.Params = k.params;
+    job.RotXSeed = k.rotXSeed, job.RotYSeed = k.rotYSeed, job.RotZSeed = k.rotZSeed;
+    res.Residuals = k.residuals;
+    res.Weights = k.weights;
+    res.CofactorMatrix = k.cofactors;
+    res.DistanceRowCount = k.distanceRowCount;
+}
+
+// A failed solve's message without the solver's note that nothing changed: the loop keeps a step.
+std::string reasonOf(const NumericError& e) {
+    std::string text = e.what();
+    const std::string unchanged = " The calculation was stopped; the parameters are as they were before it.";
+    if (text.size() >= unchanged.size() &&
+        text.compare(text.size() - unchanged.size(), unchanged.size(), unchanged) == 0)
+        text.erase(text.size() - unchanged.size());
+    return text;
+}
+
+std::string notConverged(const char* loop, std::int32_t cap, std::int32_t best) {
+    std::string text = std::string("The ") + loop + " iteration did not converge within " +
+                       std::to_string(cap) + " steps; the solution of its ";
+    if (best == cap) return text + "last step is kept.";
+    return text + "best step, step " + std::to_string(best) + ", is kept.";
+}
+
+// "The L1 iteration ended at step 7, whose solve failed: <why> The solution of step 5, the best it
+// reached, is kept."
+std::string endedAtStep(const char* loop, std::int32_t step, const NumericError& e, const std::string& kept) {
+    return std::string("The ") + loop + " iteration ended at step " + std::to_string(step) +
+           ", whose solve failed: " + reasonOf(e) + " " + kept;
+}
+
+// The start of the step after the current solution: where it stands (the fits with several
+// valleys; the ordinary models start as specified in every step).
+SolveStart goOnFrom(const JobState& job) { return {SolveStart::From::Given, job.Params}; }
 
 }  // namespace
 
@@ -30,11 +83,29 @@ CalcStatus runL1Loop(CalcSession& s) {
     double sum = 1e12;
     res.NormTolerance = 0.001;
     std::int32_t iteration = 0;
+    // The first step searches for its start; every later one goes on from the step before.
+    SolveStart start;
+    // The step with the lowest sum of absolute residuals: what the loop keeps when it ends early.
+    std::optional<StepState> best;
+    double bestSum = std::numeric_limits<double>::infinity();
+    std::int32_t bestStep = 0;
     for (;;) {
         const double previous = sum;
         sum = 0.0;
         ++iteration;
-        solveShowingWarnings(s);
+        try {
+            solveShowingWarnings(s, start, SolveRole::LoopStep);
+        } catch (const NumericError& e) {
+            // One step that fails ends the loop, not the calculation: the data determined the
+            // steps before it.
+            if (!best) throw;
+            restoreStep(s, *best);
+            s.message(endedAtStep(
+                "L1", iteration, e,
+                "The solution of step " + std::to_string(bestStep) + ", the best it reached, is kept."));
+            return CalcStatus::Solved;
+        }
+        start = goOnFrom(job);
         if (!rDistMode) {
             for (std::int32_t i = 1; i <= res.ObservationCount; ++i) {
                 if (P(i, 1) == 0.0) continue;  // switched off by its use flag: stays off
@@ -55,13 +126,19 @@ CalcStatus runL1Loop(CalcSession& s) {
             sum /= 3.0;
         }
         checkedFinite(sum, "the L1 sum of residuals");
+        if (sum < bestSum) {
+            bestSum = sum;
+            bestStep = iteration;
+            best = keepStep(s);
+        }
         const double change = std::fabs(previous - sum);
         s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * change));
         s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
         if (job.StopFlag) return CalcStatus::Stopped;
         if (change < res.NormTolerance) return CalcStatus::Solved;
         if (iteration >= s.loopCap) {
-            s.message(notConverged("L1", s.loopCap));
+            if (bestStep != iteration) restoreStep(s, *best);
+            s.message(notConverged("L1", s.loopCap, bestStep));
             return CalcStatus::Solved;
         }
     }
@@ -124,7 +201,8 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     constexpr double kFactor = 1.1;
     s.setPanel(6, "Loo...max is min");
     s.setPanel(7, "Loo...max is min");
-    solveShowingWarnings(s);
+    // The first solve searches for its start; every later one goes on from the solution before it.
+    solveShowingWarnings(s, {}, SolveRole::LoopStep);
     res.NormTolerance = 0.0001;
 
     Extremes e;
@@ -132,12 +210,27 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     std::int32_t imaxBefore = 0, iminBefore = 0;
     std::int32_t iteration = 0;
     CalcStatus status = CalcStatus::Solved;
+    // The parameters of the solution before the current one: the final solve goes back to its weights.
+    std::array<double, kParamCount + 1> before = job.Params;
     for (;;) {
         const double previous = e.vmax;
         e.vmax = -1e11;
         e.vmin = 1e11;
         ++iteration;
-        solveShowingWarnings(s);
+        const std::array<double, kParamCount + 1> current = job.Params;
+        try {
+            solveShowingWarnings(s, goOnFrom(job), SolveRole::LoopStep);
+        } catch (const NumericError& failure) {
+            // The solve put back the solution before it; its weights are those before the last
+            // reweighting. That solution is kept, and the loop ends there.
+            scaleWeight(res, rDistMode, e.imax, 1.0 / kFactor);
+            scaleWeight(res, rDistMode, e.imin, kFactor);
+            const Extremes last = extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0});
+            showVmax(s, last.vmax, iteration);
+            s.message(endedAtStep("minimax", iteration, failure, "The solution before it is kept."));
+            return status;
+        }
+        before = current;
         imaxBefore = e.imax;
         iminBefore = e.imin;
         e = extremes(s, rDistMode, e);
@@ -152,16 +245,16 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
             break;
         }
         if (iteration >= s.loopCap) {
-            s.message(notConverged("minimax", s.loopCap));
+            s.message(notConverged("minimax", s.loopCap, s.loopCap));
             break;
         }
     }
-    // Back to the weights that gave the previous step's solution, and solve with them.
+    // Back to the weights that gave the previous step's solution, and solve with them from it.
     scaleWeight(res, rDistMode, e.imax, 1.0 / kFactor);
     scaleWeight(res, rDistMode, imaxBefore, 1.0 / kFactor);
     scaleWeight(res, rDistMode, e.imin, kFactor);
     scaleWeight(res, rDistMode, iminBefore, kFactor);
-    solveShowingWarnings(s);
+    solveShowingWarnings(s, {SolveStart::From::Given, before}, SolveRole::LoopStep);
     if (job.StopFlag) status = CalcStatus::Stopped;
 
     Extremes last = extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0});

@@ -8,6 +8,13 @@
 // point and the solver reads point k's weight from row 3k: both loops then weigh points.
 // Both loops are bounded (CalcSession::loopCap steps, 1000) and say so when the bound ends them; both stop on
 // STOP after the current step.
+//
+// The fits with several valleys (R Dist, the offset vector) take the start search once, for the
+// first solve; every later step goes on from the solution of the step before, so that the loop
+// stays in the valley of its L2 fit. A step shows no box of its own: the calculation ends with at
+// most one message, saying how the loop ended. A step whose solve fails ends the loop, not the
+// calculation: L1 keeps the step with the lowest sum of absolute residuals (as it does when the
+// bound ends it), minimax the solution before the failed step.
 #include <cstdint>
 
 #include "calculation/CalcSession.h"

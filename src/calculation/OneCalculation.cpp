@@ -162,27 +162,30 @@ void finishCalculation(CalcSession& s) {
     s.setPanel(2, "...ready");
     preferSmallerRotations(job);
 
+    // A held row keeps the value as typed: it is what the calculation held, to the last digit.
+    auto show = [&panel](int slot, const std::string& text) {
+        if (!panel.heldAtTypedValue(slot)) panel.setValueText(slot, text);
+    };
     for (int slot = kTraX; slot <= kTraZ; ++slot)
-        panel.setValueText(slot, lengthText(job, job.Params[static_cast<std::size_t>(slot)]));
+        show(slot, lengthText(job, job.Params[static_cast<std::size_t>(slot)]));
     for (int slot = kRotX; slot <= kRotZ; ++slot)
-        panel.setValueText(slot, formatAngle(job.Params[static_cast<std::size_t>(slot)], job.AngleFactor,
-                                             job.AngleFormat, job.AngleUnitName, job.AngleFormat));
+        show(slot, formatAngle(job.Params[static_cast<std::size_t>(slot)], job.AngleFactor, job.AngleFormat,
+                               job.AngleUnitName, job.AngleFormat));
     for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-        panel.setValueText(slot, formatNumber(job.Params[static_cast<std::size_t>(slot)], job.ScaleFormat));
-    if (panel.row(kScaleXYZ).estimate)
-        panel.setValueText(kScaleXYZ, formatNumber(job.ScaleXYZ(), job.ScaleFormat));
+        show(slot, formatNumber(job.Params[static_cast<std::size_t>(slot)], job.ScaleFormat));
+    if (panel.row(kScaleXYZ).estimate) show(kScaleXYZ, formatNumber(job.ScaleXYZ(), job.ScaleFormat));
     for (int slot = kParXY; slot <= kZtoXY; ++slot)
-        panel.setValueText(slot, formatNumber(job.Params[static_cast<std::size_t>(slot)] * job.AngleFactor,
-                                              job.AngleFormat));
-    panel.setValueText(kRDist, lengthText(job, job.RDist()));
+        show(slot,
+             formatNumber(job.Params[static_cast<std::size_t>(slot)] * job.AngleFactor, job.AngleFormat));
+    show(kRDist, lengthText(job, job.RDist()));
 
     const bool rDistInUse =
         panel.row(kRDist).estimate || leadingOwnNumber(panel.row(kRDist).valueText) != 0.0;
     const std::int32_t n = job.IdenticalCount;
     if (rDistInUse && job.UseAbcMode) {
-        panel.setValueText(kRvecX, lengthText(job, job.Rvec_x()));
-        panel.setValueText(kRvecY, lengthText(job, job.Rvec_y()));
-        panel.setValueText(kRvecZ, lengthText(job, job.Rvec_z()));
+        show(kRvecX, lengthText(job, job.Rvec_x()));
+        show(kRvecY, lengthText(job, job.Rvec_y()));
+        show(kRvecZ, lengthText(job, job.Rvec_z()));
         job.RDist() = std::sqrt(job.Rvec_x() * job.Rvec_x() + job.Rvec_y() * job.Rvec_y() +
                                 job.Rvec_z() * job.Rvec_z());
         panel.setValueText(kRDist, formatNumber(job.RDist(), job.LengthFormat));

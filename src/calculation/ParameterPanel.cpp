@@ -24,6 +24,18 @@ ParameterPanel::ParameterPanel(JobState& job, PanelCallbacks callbacks, platform
     for (int s = kRvecX; s <= kRvecZ; ++s) rows_[static_cast<std::size_t>(s)].valueReadOnly = true;
 }
 
+bool ParameterPanel::heldAtTypedValue(int slot) const {
+    if (slot < 1 || slot > kParamCount) return false;
+    const ParameterRow& r = rows_[static_cast<std::size_t>(slot)];
+    if (r.estimate || !r.valueEnabled || r.valueText.empty() || r.valueText == kFloat ||
+        r.valueText == kNotUsed)
+        return false;
+    if (isAxisScaleSlot(slot)) return rows_[kScaleXYZ].valueText == kNotUsed && !rows_[kScaleXYZ].estimate;
+    if (slot == kScaleXYZ) return false;  // shown only while estimated
+    if (isVectorSlot(slot)) return job_.UseAbcMode && !useAbc_;
+    return true;
+}
+
 bool ParameterPanel::ocsAnglesCoverIdenticalPoints(const JobState& job) {
     return job.OcsAngles.rows() >= job.IdenticalCount && job.OcsAngles.cols() >= 3;
 }

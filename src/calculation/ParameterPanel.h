@@ -108,6 +108,13 @@ class ParameterPanel {
     // True when the job's robot angles cover every identical point (use ABC needs them).
     static bool ocsAnglesCoverIdenticalPoints(const JobState& job);
 
+    // True when a calculation holds the slot at the value its box shows (unticked, a number typed or
+    // left there): the box keeps that text after the calculation, digit for digit, as the next
+    // calculation holds it. Not held: estimated rows, "not used", the axis scales while scale xyz
+    // takes their place, R Dist while use ABC shows the vector's length in its disabled box, the
+    // vector rows outside use ABC.
+    bool heldAtTypedValue(int slot) const;
+
   private:
     // The handlers (…_Click): run after the box's value changed.
     void plainRowHandler(int slot);

@@ -15,16 +15,17 @@ void showEngineWarning(platform::Prompter& prompter, JobState& job, const Engine
     }
 }
 
-HelmertOutcome solveShowingWarnings(CalcSession& s) {
+HelmertOutcome solveShowingWarnings(CalcSession& s, const SolveStart& start, SolveRole role) {
     platform::Prompter* prompter = s.engine.services.prompter;
     if (prompter)
         if (const auto warning = AngleUnitWarning(s.job)) showEngineWarning(*prompter, s.job, *warning);
-    HelmertOutcome out = solveLeastSquares(s.job, s.results, s.job.ParamState, s.engine);
+    HelmertOutcome out = solveLeastSquares(s.job, s.results, s.job.ParamState, s.engine, start);
     if (out.correctionLog && s.engine.services.clipboard)
         s.engine.services.clipboard->setText(*out.correctionLog);
     if (prompter)
         for (const EngineWarning& warning : out.warnings)
-            if (!(s.startOnly && warning.kind == EngineWarning::Kind::IterationLimit))
+            if (!((s.startOnly || role == SolveRole::LoopStep) &&
+                  warning.kind == EngineWarning::Kind::IterationLimit))
                 showEngineWarning(*prompter, s.job, warning);
     return out;
 }

@@ -17,9 +17,17 @@ namespace kal {
 // iteration-limit warning as an OK box.
 void showEngineWarning(platform::Prompter& prompter, JobState& job, const EngineWarning& warning);
 
-// Solves on the session's fields and parameter states: first the angle-unit warning (before the
-// work, and so also before a failure it may explain), then the solve, then the correction log to
-// the clipboard and the outcome's warnings in their order. A failure of the solve propagates.
-HelmertOutcome solveShowingWarnings(CalcSession& s);
+// How a solve inside a reweighting loop or a series shows itself.
+enum class SolveRole {
+    Calculation,  // the calculation's own solve: every warning as a box
+    LoopStep,     // a step of a loop: no box for the iteration limit, the loop says how it ended
+};
+
+// Solves on the session's fields and parameter states, from `start` (the fits with several
+// valleys; LeastSquares.h): first the angle-unit warning (before the work, and so also before a
+// failure it may explain), then the solve, then the correction log to the clipboard and the
+// outcome's warnings in their order (as `role` says). A failure of the solve propagates.
+HelmertOutcome solveShowingWarnings(CalcSession& s, const SolveStart& start = {},
+                                    SolveRole role = SolveRole::Calculation);
 
 }  // namespace kal

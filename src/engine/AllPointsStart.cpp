@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/SampledToolFit.h"
 #include "engine/TransformModel.h"
 #include "shared/Constants.h"
 #include "shared/Errors.h"
@@ -64,6 +65,33 @@ inline void apply(const WorkMatrix& m, const double x[4], double p[4]) {
 
 }  // namespace
 
+std::optional<WorkMatrix> rotationOfCrossMoments(const double S[4][4]) {
+    const double xx = S[1][1], xy = S[1][2], xz = S[1][3], yx = S[2][1], yy = S[2][2], yz = S[2][3],
+                 zx = S[3][1], zy = S[3][2], zz = S[3][3];
+    const Mat4 h = {{{xx + yy + zz, yz - zy, zx - xz, xy - yx},
+                     {yz - zy, xx - yy - zz, xy + yx, zx + xz},
+                     {zx - xz, xy + yx, -xx + yy - zz, yz + zy},
+                     {xy - yx, zx + xz, yz + zy, -xx - yy + zz}}};
+    for (const auto& row : h)
+        for (double e : row)
+            if (!std::isfinite(e)) return std::nullopt;
+    const auto q = largestEigenvector(h);
+    const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (!(len > 0.0)) return std::nullopt;
+    const double q0 = q[0] / len, qx = q[1] / len, qy = q[2] / len, qz = q[3] / len;
+    WorkMatrix R{};
+    R[1][1] = q0 * q0 + qx * qx - qy * qy - qz * qz;
+    R[1][2] = 2 * (qx * qy - q0 * qz);
+    R[1][3] = 2 * (qx * qz + q0 * qy);
+    R[2][1] = 2 * (qx * qy + q0 * qz);
+    R[2][2] = q0 * q0 - qx * qx + qy * qy - qz * qz;
+    R[2][3] = 2 * (qy * qz - q0 * qx);
+    R[3][1] = 2 * (qx * qz - q0 * qy);
+    R[3][2] = 2 * (qy * qz + q0 * qx);
+    R[3][3] = q0 * q0 - qx * qx - qy * qy + qz * qz;
+    return R;
+}
+
 std::optional<RigidPose> fitRigidPose(std::int32_t n, const double* const m[4], const double* const o[4],
                                       const double* w) {
     double sw = 0.0, cm[4] = {}, co[4] = {};
@@ -79,30 +107,10 @@ std::optional<RigidPose> fitRigidPose(std::int32_t n, const double* const m[4], 
         for (int a = 1; a <= 3; ++a)
             for (int b = 1; b <= 3; ++b) S[a][b] += w[i] * (m[a][i] - cm[a]) * (o[b][i] - co[b]);
     }
-    const double xx = S[1][1], xy = S[1][2], xz = S[1][3], yx = S[2][1], yy = S[2][2], yz = S[2][3],
-                 zx = S[3][1], zy = S[3][2], zz = S[3][3];
-    const Mat4 h = {{{xx + yy + zz, yz - zy, zx - xz, xy - yx},
-                     {yz - zy, xx - yy - zz, xy + yx, zx + xz},
-                     {zx - xz, xy + yx, -xx + yy - zz, yz + zy},
-                     {xy - yx, zx + xz, yz + zy, -xx - yy + zz}}};
-    for (const auto& row : h)
-        for (double e : row)
-            if (!std::isfinite(e)) return std::nullopt;
-    const auto q = largestEigenvector(h);
-    const double len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    if (!(len > 0.0)) return std::nullopt;
-    const double q0 = q[0] / len, qx = q[1] / len, qy = q[2] / len, qz = q[3] / len;
+    const std::optional<WorkMatrix> Q = rotationOfCrossMoments(S);
+    if (!Q) return std::nullopt;
     RigidPose pose;
-    WorkMatrix& R = pose.Q;
-    R[1][1] = q0 * q0 + qx * qx - qy * qy - qz * qz;
-    R[1][2] = 2 * (qx * qy - q0 * qz);
-    R[1][3] = 2 * (qx * qz + q0 * qy);
-    R[2][1] = 2 * (qx * qy + q0 * qz);
-    R[2][2] = q0 * q0 - qx * qx + qy * qy - qz * qz;
-    R[2][3] = 2 * (qy * qz - q0 * qx);
-    R[3][1] = 2 * (qx * qz - q0 * qy);
-    R[3][2] = 2 * (qy * qz + q0 * qx);
-    R[3][3] = q0 * q0 - qx * qx - qy * qy + qz * qz;
+    const WorkMatrix& R = pose.Q = *Q;
     double rc[4];
     apply(R, cm, rc);
     for (int j = 1; j <= 3; ++j) pose.T[j] = co[j] - rc[j];
@@ -113,14 +121,16 @@ namespace {
 
 using Params = std::array<double, kParamCount + 1>;
 
-WorkMatrix rotationOf(double a, double b, double c) {
-    Matrix M(3, 3);
-    matFromAnglesXYZ(a, b, c, M);
-    WorkMatrix R{};
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j) R[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = M(i, j);
-    return R;
+WorkMatrix asWork(const Rotation3& r) {
+    WorkMatrix w{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            w[static_cast<std::size_t>(i + 1)][static_cast<std::size_t>(j + 1)] =
+                r[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    return w;
 }
+
+WorkMatrix rotationOf(double a, double b, double c) { return asWork(rotationOfAngles(a, b, c)); }
 
 // The angle triple of the point rotation Q that lies nearer to the held rotation angles (the
 // held ones then replace theirs), or solution 1 when none is held.
@@ -151,28 +161,48 @@ std::array<double, 3> anglesNearHeld(const WorkMatrix& Q, const DesignLayout& la
 struct StartPoints {
     std::int32_t n = 0;
     std::vector<double> m[4], o[4], w;
+    std::vector<WorkMatrix> frames;  // the offset vector's turn of each point (use ABC)
 };
 
-StartPoints startPoints(const JobState& job, const Params& params, const Matrix& P) {
+// A point is used when its distance row weighs (R Dist), or any of its three rows (use ABC).
+bool usedPoint(const Matrix& P, std::int32_t i, bool offsetVector) {
+    return offsetVector ? (P(3 * i - 2, 1) != 0.0 || P(3 * i - 1, 1) != 0.0 || P(3 * i, 1) != 0.0)
+                        : P(3 * i, 1) != 0.0;
+}
+
+// The points a start is made from: every identical point, or those listed (1-based, used ones).
+StartPoints startPoints(const JobState& job, const DesignLayout& lay, const Params& params, const Matrix& P,
+                        const std::vector<std::int32_t>* points) {
     StartPoints s;
-    s.n = job.IdenticalCount;
-    H3DMatrices mats;
-    JobState shape;  // the scales and shape angles of `params`
-    shape.Params = params;
-    buildShapeMatrix(shape, mats);
-    buildScaleMatrix(shape, mats);
-    const WorkMatrix ks = multiplyWork(mats.H3D_Matrix2, mats.H3D_Matrix3);
+    s.n = points ? static_cast<std::int32_t>(points->size()) : job.IdenticalCount;
+    // K·S at the scales and shape angles of `params`.
+    WorkMatrix k{}, scales{};
+    shapeMatrixFromAngles(params[kParXY], params[kAzimuth], params[kZtoXY], k);
+    for (int j = 1; j <= 3; ++j)
+        scales[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] =
+            params[static_cast<std::size_t>(kScaleX + j - 1)];
+    const WorkMatrix ks = multiplyWork(k, scales);
     const auto size = static_cast<std::size_t>(s.n + 1);
     for (int j = 1; j <= 3; ++j) s.m[j].assign(size, 0.0), s.o[j].assign(size, 0.0);
     s.w.assign(size, 0.0);
-    for (std::int32_t i = 1; i <= s.n; ++i) {
-        const auto iz = static_cast<std::size_t>(i);
-        const double x[4] = {0.0, job.MCS_X[i], job.MCS_Y[i], job.MCS_Z[iz]};
+    if (lay.offsetColumns) s.frames.assign(size, WorkMatrix{});
+    Matrix M(3, 3);
+    for (std::int32_t k1 = 1; k1 <= s.n; ++k1) {
+        const std::int32_t i = points ? (*points)[static_cast<std::size_t>(k1 - 1)] : k1;
+        const auto iz = static_cast<std::size_t>(k1);
+        const double x[4] = {0.0, job.MCS_X[i], job.MCS_Y[i], job.MCS_Z[static_cast<std::size_t>(i)]};
         double p[4];
         apply(ks, x, p);
         for (int j = 1; j <= 3; ++j) s.m[j][iz] = p[j];
-        s.o[1][iz] = job.OCS_X[i], s.o[2][iz] = job.OCS_Y[i], s.o[3][iz] = job.OCS_Z[iz];
-        s.w[iz] = P(3 * i, 1) != 0.0 ? 1.0 : 0.0;
+        s.o[1][iz] = job.OCS_X[i], s.o[2][iz] = job.OCS_Y[i],
+        s.o[3][iz] = job.OCS_Z[static_cast<std::size_t>(i)];
+        s.w[iz] = usedPoint(P, i, lay.useAbcTerms) ? 1.0 : 0.0;
+        if (lay.offsetColumns) {
+            matFromAnglesXYZ(-job.OcsAngles(i, 3), -job.OcsAngles(i, 2), -job.OcsAngles(i, 1), M);
+            for (int a = 1; a <= 3; ++a)
+                for (int b = 1; b <= 3; ++b)
+                    s.frames[iz][static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = M(a, b);
+        }
     }
     return s;
 }
@@ -219,6 +249,20 @@ bool completeStart(const StartPoints& s, const DesignLayout& lay, const std::arr
             sum += std::sqrt(d2);
         });
         p[kRDist] = sum / sw;
+    }
+    if (lay.offsetColumns) {
+        // The offset vector: the mean of what the turned points leave, seen in the tool frames.
+        double sum[4] = {};
+        forEachUsedPoint(s, Q, [&](std::size_t iz, const double*, const double* t) {
+            double d[4];
+            for (int j = 1; j <= 3; ++j)
+                d[j] = s.o[j][iz] - (t[j] + p[static_cast<std::size_t>(kTraX + j - 1)]);
+            const WorkMatrix& F = s.frames[iz];
+            for (int k = 1; k <= 3; ++k)
+                sum[k] += F[1][static_cast<std::size_t>(k)] * d[1] +
+                          F[2][static_cast<std::size_t>(k)] * d[2] + F[3][static_cast<std::size_t>(k)] * d[3];
+        });
+        for (int k = 1; k <= 3; ++k) p[static_cast<std::size_t>(kRvecX + k - 1)] = sum[k] / sw;
     }
     for (int k = 1; k <= kParamCount; ++k)
         if (!std::isfinite(p[static_cast<std::size_t>(k)])) return false;
@@ -280,21 +324,11 @@ void fitRigidWithHeldRows(const StartPoints& s, const DesignLayout& lay, double 
     if (u == 0) return;
     double base = rigidSquares(s, pose);
     double lambda = 1e-3;
-    constexpr double h = 1e-6;
     for (int iteration = 0; iteration < 50 && std::isfinite(base); ++iteration) {
-        // Derivatives of the turned point by each angle, from central differences of the matrix.
-        WorkMatrix dQ[3]{};
-        for (int a = 0; a < 3; ++a) {
-            double up[3] = {pose[3], pose[4], pose[5]}, down[3] = {pose[3], pose[4], pose[5]};
-            up[a] += h, down[a] -= h;
-            const WorkMatrix Qu = rotationOf(up[0], up[1], up[2]), Qd = rotationOf(down[0], down[1], down[2]);
-            for (int i = 1; i <= 3; ++i)
-                for (int j = 1; j <= 3; ++j)
-                    dQ[a][static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
-                        (Qu[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] -
-                         Qd[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]) /
-                        (2 * h);
-        }
+        // Derivatives of the turned point by each angle.
+        Rotation3 d[3];
+        rotationDerivatives(pose[3], pose[4], pose[5], d);
+        const WorkMatrix dQ[3] = {asWork(d[0]), asWork(d[1]), asWork(d[2])};
         const WorkMatrix Q = rotationOf(pose[3], pose[4], pose[5]);
         std::array<std::array<double, 7>, 6> N{};
         std::array<double, 6> g{};
@@ -331,9 +365,10 @@ void fitRigidWithHeldRows(const StartPoints& s, const DesignLayout& lay, double 
                 for (int c = 0; c < u; ++c)
                     largest = std::max(largest, std::fabs(dx[static_cast<std::size_t>(c)]));
                 std::copy(trial, trial + 6, pose);
+                // A start needs no more than this: the fit goes on from it.
+                moved = largest > 1e-12 && base - sum > 1e-8 * base;
                 base = sum;
                 lambda = std::max(1e-6, lambda / 10);
-                moved = largest > 1e-12;
                 break;
             }
         }
@@ -343,14 +378,15 @@ void fitRigidWithHeldRows(const StartPoints& s, const DesignLayout& lay, double 
 
 }  // namespace
 
-std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState& job,
-                                                                  const DesignLayout& lay, const Matrix& P) {
-    if (!lay.distanceRows || job.IdenticalCount < 1) return std::nullopt;
-    StartPoints s = startPoints(job, job.Params, P);
+AllPointsStarts allPointsStarts(const JobState& job, const DesignLayout& lay, const Matrix& P,
+                                const std::vector<std::int32_t>* points) {
+    AllPointsStarts made;
+    if (!(lay.distanceRows || lay.useAbcTerms) || job.IdenticalCount < 1) return made;
+    StartPoints s = startPoints(job, lay, job.Params, P, points);
     const double* const m[4] = {nullptr, s.m[1].data(), s.m[2].data(), s.m[3].data()};
     const double* const o[4] = {nullptr, s.o[1].data(), s.o[2].data(), s.o[3].data()};
     const std::optional<RigidPose> pose = fitRigidPose(s.n, m, o, s.w.data());
-    if (!pose) return std::nullopt;
+    if (!pose) return made;
     Params start = job.Params;
 
     // An estimated scale: the scale of the rigid fit (cross moments over the MCS spread), so that
@@ -388,6 +424,9 @@ std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState
     bool held = false;
     for (int k = kTraX; k <= kRotZ; ++k) held = held || !lay.isFloat[static_cast<std::size_t>(k)];
     if (held) {
+        // The fit of all six with the held values put back.
+        Params imposed = start;
+        if (completeStart(s, lay, angles, imposed)) made.imposed = imposed;
         // The rigid fit again, with the held rows at their values.
         double rigid[6] = {start[kTraX], start[kTraY], start[kTraZ], angles[0], angles[1], angles[2]};
         for (int j = 0; j < 3; ++j)
@@ -398,19 +437,17 @@ std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState
             if (!lay.isFloat[static_cast<std::size_t>(kRotX + j)])
                 angles[static_cast<std::size_t>(j)] = start[static_cast<std::size_t>(kRotX + j)];
     }
-    if (!completeStart(s, lay, angles, start, held || scaled ? nullptr : &pose->Q)) return std::nullopt;
-    return start;
+    if (completeStart(s, lay, angles, start, held || scaled ? nullptr : &pose->Q)) made.fitted = start;
+    return made;
 }
 
-std::optional<std::array<double, kParamCount + 1>> turnedStart(
-    const JobState& job, const DesignLayout& lay, const Matrix& P,
-    const std::array<double, kParamCount + 1>& from, const WorkMatrix& turn) {
-    if (!lay.distanceRows || job.IdenticalCount < 1) return std::nullopt;
-    const StartPoints s = startPoints(job, from, P);
-    const WorkMatrix Q = multiplyWork(turn, rotationOf(from[kRotX], from[kRotY], from[kRotZ]));
-    Params start = from;
-    if (!completeStart(s, lay, anglesNearHeld(Q, lay, from), start)) return std::nullopt;
-    return start;
+std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState& job,
+                                                                  const DesignLayout& lay, const Matrix& P,
+                                                                  HeldRows heldRows,
+                                                                  const std::vector<std::int32_t>* points) {
+    const AllPointsStarts made = allPointsStarts(job, lay, P, points);
+    if (heldRows == HeldRows::Imposed && made.imposed) return made.imposed;
+    return made.fitted;
 }
 
 }  // namespace kal

@@ -12,6 +12,7 @@
 // transformed MCS points and their OCS points. Time O(n), memory O(n) for the turned points.
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "engine/DesignMatrix.h"
 #include "shared/JobState.h"
@@ -27,27 +28,43 @@ struct RigidPose {
     double T[4]{};
 };
 
+// The rotation Q (rows and columns 1..3) that maximises Σ Q(b, a)·S(a, b) for the cross moments
+// S(a, b) = Σ w·m_a·o_b (rows and columns 1..3): the turn of the rigid fit of points with those
+// moments, and for S = Aᵀ the rotation nearest to the matrix A (Horn's unit quaternion, the
+// eigenvector of the largest eigenvalue of a symmetric 4×4 matrix of S). Empty when S is not finite.
+std::optional<WorkMatrix> rotationOfCrossMoments(const double S[4][4]);
+
 // Every point i = 1..n with m[i], o[i] (rows 1..3) and w[i] ≥ 0.
 std::optional<RigidPose> fitRigidPose(std::int32_t n, const double* const m[4], const double* const o[4],
                                       const double* w);
 
-// The parameters the all-points start proposes for the job's estimated translations, rotations,
-// scales and R Dist (AllPointsStart): the job's parameter block with those replaced. For layouts
-// with distance rows, whatever is held: the held translations and rotation angles keep their
-// values (the job's parameter block holds them) and the others come from the rigid fit with them
-// held; an estimated scale from the fit's cross moments; an estimated R Dist the mean distance left.
-// Empty for other layouts, or when the points give no rotation. The used points (P(3i), the
-// distance row's weight, not 0) count alike: reweighting loops (L1) give a few points weights of
-// 1e12, and a pose through those alone would start the fit in the corner where their distances are
-// 0. Changes nothing.
-std::optional<std::array<double, kParamCount + 1>> allPointsStart(const JobState& job,
-                                                                  const DesignLayout& lay, const Matrix& P);
+// How the all-points start takes the held translations and rotation angles: the rigid fit of the
+// others with them held at their values, or the rigid fit of all six with the held ones then put
+// back to their values (a held row far from where the tool offsets would put it otherwise tilts
+// the held fit away from the tool's valley).
+enum class HeldRows { Fitted, Imposed };
 
-// A start turned away from `from`: its point rotation turned by `turn` (a rotation, rows and
-// columns 1..3), the held rotation angles kept, then the estimated translations and R Dist as the
-// all-points start completes them. Another valley of the robot-tool fit to start from.
-std::optional<std::array<double, kParamCount + 1>> turnedStart(
-    const JobState& job, const DesignLayout& lay, const Matrix& P,
-    const std::array<double, kParamCount + 1>& from, const WorkMatrix& turn);
+// The parameters the all-points start proposes for the job's estimated translations, rotations,
+// scales and tool (AllPointsStart): the job's parameter block with those replaced. For layouts
+// with distance rows or the use-ABC terms, whatever is held: the held translations and rotation
+// angles keep their values (the job's parameter block holds them) and the others come from the
+// rigid fit (`heldRows`); an estimated scale from the fit's cross moments; an estimated R Dist the
+// mean distance left, an estimated offset vector the mean of what is left in the tool frames.
+// Empty for other layouts, or when the points give no rotation. The used points (R Dist: P(3i),
+// the distance row's weight; use ABC: any of P(3i-2..3i) not 0) count alike: reweighting loops
+// (L1) give a few points weights of 1e12, and a pose through those alone would start the fit in
+// the corner where their distances are 0. Changes nothing.
+// With `points`, the fit takes only those points (indices 1..IdenticalCount, each used): an evenly
+// spaced sample of a large job's points gives the start at the cost of the sample.
+std::optional<std::array<double, kParamCount + 1>> allPointsStart(
+    const JobState& job, const DesignLayout& lay, const Matrix& P, HeldRows heldRows = HeldRows::Fitted,
+    const std::vector<std::int32_t>* points = nullptr);
+
+// Both at the cost of one rigid fit: `imposed` only where rows are held.
+struct AllPointsStarts {
+    std::optional<std::array<double, kParamCount + 1>> fitted, imposed;
+};
+AllPointsStarts allPointsStarts(const JobState& job, const DesignLayout& lay, const Matrix& P,
+                                const std::vector<std::int32_t>* points = nullptr);
 
 }  // namespace kal

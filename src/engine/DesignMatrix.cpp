@@ -189,11 +189,7 @@ void DesignRowBuilder::build(std::int32_t i, PointRows& rows) {
 
     if (layout_.distanceRows) {
         const double dx = o[1] - t[1], dy = o[2] - t[2], dz = o[3] - t[3];
-        const double D = std::sqrt(dy * dy + dx * dx + dz * dz);
-        if (!(D > 0.0))
-            throw NumericError("Point " + job.MCS_Name[iz] +
-                               " lies exactly on its OCS point, so its distance has no direction: the R Dist "
-                               "calculation cannot use it.");
+        const double D = distanceOf(iz, dx, dy, dz);
         const double invD = 1.0 / D;
         for (int c = 1; c <= layout_.nU; ++c) rows.d[c] = 0.0;
         if (layout_.isFloat[kRDist]) rows.d[nU13 + 1] = 1.0;
@@ -203,8 +199,7 @@ void DesignRowBuilder::build(std::int32_t i, PointRows& rows) {
     }
 
     if (layout_.useAbcTerms) {
-        // M_i = Rz(A)·Ry(B)·Rx(C), A about z, then B about y', then C about x''.
-        matFromAnglesXYZ(-job.OcsAngles(i, 3), -job.OcsAngles(i, 2), -job.OcsAngles(i, 1), abc_);
+        frameOf(i, abc_);
         if (layout_.offsetColumns)
             for (int j = 1; j <= 3; ++j)
                 for (int m = 1; m <= 3; ++m) rows.a[j - 1][nU13 + m] = abc_(j, m);
@@ -212,6 +207,72 @@ void DesignRowBuilder::build(std::int32_t i, PointRows& rows) {
             rows.l[j - 1] =
                 rows.l[j - 1] - (abc_(j, 1) * rvec_[1] + abc_(j, 2) * rvec_[2] + abc_(j, 3) * rvec_[3]);
     }
+}
+
+void DesignRowBuilder::frameOf(std::int32_t i, Matrix& abc) const {
+    if (frames_) {
+        const double* f = frames_->data() + 9 * static_cast<std::size_t>(i - 1);
+        for (int j = 1; j <= 3; ++j)
+            for (int m = 1; m <= 3; ++m) abc(j, m) = f[3 * (j - 1) + (m - 1)];
+        return;
+    }
+    // M_i = Rz(A)·Ry(B)·Rx(C), A about z, then B about y', then C about x''.
+    matFromAnglesXYZ(-job_.OcsAngles(i, 3), -job_.OcsAngles(i, 2), -job_.OcsAngles(i, 1), abc);
+}
+
+std::vector<double> toolFrames(const JobState& job) {
+    const std::int32_t n = job.IdenticalCount;
+    std::vector<double> frames(9 * static_cast<std::size_t>(std::max(n, 0)));
+    Matrix M(3, 3);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        matFromAnglesXYZ(-job.OcsAngles(i, 3), -job.OcsAngles(i, 2), -job.OcsAngles(i, 1), M);
+        double* f = frames.data() + 9 * static_cast<std::size_t>(i - 1);
+        for (int j = 1; j <= 3; ++j)
+            for (int m = 1; m <= 3; ++m) f[3 * (j - 1) + (m - 1)] = M(j, m);
+    }
+    return frames;
+}
+
+double DesignRowBuilder::distanceOf(std::size_t iz, double dx, double dy, double dz) const {
+    const double D = std::sqrt(dy * dy + dx * dx + dz * dz);
+    if (!(D > 0.0))
+        throw NumericError("Point " + job_.MCS_Name[iz] +
+                           " lies exactly on its OCS point, so its distance has no direction: the R Dist "
+                           "calculation cannot use it.");
+    return D;
+}
+
+void DesignRowBuilder::distanceRow(std::int32_t i, double* d, double& dl) const {
+    const JobState& job = job_;
+    const auto iz = static_cast<std::size_t>(i);
+    const double x[4] = {0.0, job.MCS_X[i] - origin_.mcs[1], job.MCS_Y[i] - origin_.mcs[2],
+                         job.MCS_Z[iz] - origin_.mcs[3]};
+    // The transformed point as build() forms it: R·(K·(S·x)) + T.
+    double sx[4], ksx[4], t[4];
+    apply(s_, x, sx);
+    apply(k_, sx, ksx);
+    apply(r_, ksx, t);
+    const double dx = (job.OCS_X[i] - origin_.ocs[1]) - (t[1] + t_[1]);
+    const double dy = (job.OCS_Y[i] - origin_.ocs[2]) - (t[2] + t_[2]);
+    const double dz = (job.OCS_Z[iz] - origin_.ocs[3]) - (t[3] + t_[3]);
+    const double D = distanceOf(iz, dx, dy, dz);
+    const double invD = 1.0 / D;
+    const int nU13 = layout_.nU13;
+    for (int c = 1; c <= nU13; ++c) {
+        const auto cz = static_cast<std::size_t>(c);
+        double a[4];
+        if (const int u = unitRow_[cz]) {
+            a[1] = u == 1, a[2] = u == 2, a[3] = u == 3;
+        } else {
+            apply(columnMatrix_[cz], x, a);
+        }
+        for (int j = 1; j <= 3; ++j)
+            if (heldAxis_[j]) a[j] += heldShift_[j][c];
+        d[c] = (dx * a[1] + dy * a[2] + dz * a[3]) * invD;
+    }
+    for (int c = nU13 + 1; c <= layout_.nU; ++c) d[c] = 0.0;
+    if (layout_.isFloat[kRDist]) d[nU13 + 1] = 1.0;
+    dl = D - rDist_;
 }
 
 double DesignRowBuilder::weightedSquareSum(const Matrix& P) const {
@@ -241,7 +302,7 @@ double DesignRowBuilder::weightedSquareSum(const Matrix& P) const {
             sum += p * (D - rDist_) * (D - rDist_);
             continue;
         }
-        matFromAnglesXYZ(-job.OcsAngles(i, 3), -job.OcsAngles(i, 2), -job.OcsAngles(i, 1), abc);
+        frameOf(i, abc);
         for (int j = 1; j <= 3; ++j) {
             const double lj = l[j] - (abc(j, 1) * rvec_[1] + abc(j, 2) * rvec_[2] + abc(j, 3) * rvec_[3]);
             sum += P(3 * i - 3 + j, 1) * lj * lj;
@@ -470,7 +531,8 @@ bool DesignRowBuilder::ordinaryResidualsStayFinite(double largestCoordinate, con
 void DesignRowBuilder::ordinaryResiduals(std::int32_t first, std::int32_t last, const Matrix& x,
                                          Matrix& v) const {
     requireOrdinary(layout_);
-    if (first < 1 || last > job_.IdenticalCount || x.rows() < layout_.nU || v.rows() < 3 * last || v.cols() < 1)
+    if (first < 1 || last > job_.IdenticalCount || x.rows() < layout_.nU || v.rows() < 3 * last ||
+        v.cols() < 1)
         throw std::out_of_range("ordinaryResiduals: points outside 1..IdenticalCount");
     WorkMatrix D;
     double shift[4];

@@ -17,6 +17,7 @@
 // the same numbers.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/EngineControls.h"
 #include "engine/ParameterStates.h"
@@ -135,6 +136,16 @@ class DesignRowBuilder {
     // the R Dist mode throws NumericError (the distance row divides by it).
     void build(std::int32_t i, PointRows& rows);
 
+    // The distance row of point i alone: d[1..nU] and its misclosure dl, as build() gives them,
+    // without the ordinary rows (for layouts with distance rows; a pass over many points costs about
+    // half of build()'s).
+    void distanceRow(std::int32_t i, double* d, double& dl) const;
+
+    // The use-ABC terms take M_i from `frames` (nine numbers a point, row by row, point i at
+    // 9·(i − 1); toolFrames()) instead of building it from the robot angles at every point. The
+    // vector must outlive the builder.
+    void useFrames(const std::vector<double>* frames) { frames_ = frames; }
+
     // The weighted sum of squares of the misclosures at this linearisation point: Σ P(3i)·(D_i -
     // RDist)² over the distance rows, or Σ P·l² over the ordinary rows (with the use-ABC terms),
     // each misclosure as build() gives it. A point at distance 0 counts with D = 0. Only for
@@ -153,15 +164,27 @@ class DesignRowBuilder {
     bool heldAxis_[4]{};
     WorkMatrix r_{}, k_{}, s_{};  // R, K, S for the transformed point
     WorkMatrix q_{};              // (R·K)·S: the ordinary rows' passes over many points
-    double t_[4]{};  // the translation at the local origin (for a held one: the fixed offset)
+    double t_[4]{};               // the translation at the local origin (for a held one: the fixed offset)
     double rvec_[4]{};
     double rDist_ = 0.0;
     PointOrigin origin_;
     Matrix abc_;  // M_i of the current point
+    const std::vector<double>* frames_ = nullptr;
+
+    // M_i of point i into abc_ (from the frames when given).
+    void frameOf(std::int32_t i, Matrix& abc) const;
+    // The distance |(dx, dy, dz)| of point iz from its OCS point; 0 throws NumericError (it gives the
+    // distance row no direction).
+    double distanceOf(std::size_t iz, double dx, double dy, double dz) const;
 
     // A·x of a point's ordinary rows is shift + D·(MCS - mcs): the combined corrections.
     void combinedCorrections(const Matrix& x, WorkMatrix& D, double shift[4]) const;
 };
+
+// M_i = Rz(A)·Ry(B)·Rx(C) of every identical point from its robot angles OcsAngles(i, 1..3): nine
+// numbers a point, row by row, point i at 9·(i − 1) (ToolFrames). The turns of the offset vector
+// depend on nothing a solve changes, so one solve builds them once.
+std::vector<double> toolFrames(const JobState& job);
 
 // Fills A (0..nObs, 0..nU) and l (0..nObs, 0..1), both sized by the caller (at least 3n × nU and
 // 3n × 1; std::out_of_range otherwise), and refreshes the working copy of the rotation (BuildAMatrix).

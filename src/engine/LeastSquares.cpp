@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AllPointsStart.h"
 #include "engine/CalcRefused.h"
 #include "engine/DesignMatrix.h"
 #include "engine/LeastSquareStep.h"
 #include "engine/NormalEquations.h"
 #include "engine/SeedSolution.h"
+#include "engine/StartSearch.h"
 #include "engine/StartValues.h"
 #include "shared/Constants.h"
 #include "shared/Errors.h"
@@ -120,8 +120,13 @@ RowWeights sumRowWeights(const Matrix& P, std::int32_t n) {
 class StreamedStep {
   public:
     StreamedStep(JobState& job, const ParamStates& states, const Matrix& P, const PointOrigin& origin,
-                 EngineContext& ctx)
-        : job_(job), states_(states), P_(P), origin_(origin), ctx_(ctx) {}
+                 EngineContext& ctx, bool useAbcTerms)
+        : job_(job), states_(states), P_(P), origin_(origin), ctx_(ctx) {
+        if (useAbcTerms) frames_ = toolFrames(job);
+    }
+
+    // The offset vector's turn of every point, built once for the whole iteration (use ABC).
+    const std::vector<double>* frames() const { return frames_.empty() ? nullptr : &frames_; }
 
     // In the ordinary layout the normal matrix comes from the points' moments (formed at the first
     // such iteration and kept) and the right-hand side from one pass over the points.
@@ -140,7 +145,6 @@ class StreamedStep {
         phase(kTextAtP);
         phase(kTextAtPA);
         NormalEquations eq(nU);
-        PointRows rows;
         double squares = 0.0;
         if (!lay.rDistMode && !lay.useAbcTerms) {
             if (nU > 0) {
@@ -158,22 +162,7 @@ class StreamedStep {
                 builder.addOrdinaryRightHandSide(sums, eq);
             }
         } else {
-            for (std::int32_t i = 1; i <= n; ++i) {
-                builder.build(i, rows);
-                if (lay.rDistMode) {
-                    // Point i's distance observation weighs what its z coordinate weighs.
-                    if (lay.distanceRows) {
-                        eq.addRow(rows.d, rows.dl, P_(3 * i, 1));
-                        if (keep) squares += P_(3 * i, 1) * rows.dl * rows.dl;
-                    }
-                } else {
-                    const std::int32_t r = 3 * i - 2;
-                    for (int j = 0; j < 3; ++j) eq.addRow(rows.a[j], rows.l[j], P_(r + j, 1));
-                    if (keep)
-                        for (int j = 0; j < 3; ++j) squares += P_(r + j, 1) * rows.l[j] * rows.l[j];
-                }
-                if (i % kPollEveryPoints == 0) ctx_.poll();
-            }
+            squares = addToolRows(builder, eq, true);
         }
         phase(kTextInversion);
         const Matrix N = eq.normalMatrix();
@@ -205,6 +194,55 @@ class StreamedStep {
         }
         phase(kTextCorrections);
         return true;
+    }
+
+    // Adds the rows of the robot-tool models (distance rows, or the ordinary rows with the use-ABC
+    // terms) of every point into eq; returns their weighted sum of squares.
+    double addToolRows(DesignRowBuilder& builder, NormalEquations& eq, bool poll) {
+        const DesignLayout& lay = builder.layout();
+        const std::int32_t n = job_.IdenticalCount;
+        PointRows rows;
+        double squares = 0.0;
+        if (lay.distanceRows) {
+            // Point i's distance observation weighs what its z coordinate weighs.
+            for (std::int32_t i = 1; i <= n; ++i) {
+                const double p = P_(3 * i, 1);
+                builder.distanceRow(i, rows.d, rows.dl);
+                eq.addRow(rows.d, rows.dl, p);
+                squares += p * rows.dl * rows.dl;
+                if (poll && i % kPollEveryPoints == 0) ctx_.poll();
+            }
+            return squares;
+        }
+        for (std::int32_t i = 1; i <= n; ++i) {
+            builder.build(i, rows);
+            if (!lay.rDistMode) {
+                const std::int32_t r = 3 * i - 2;
+                for (int j = 0; j < 3; ++j) {
+                    eq.addRow(rows.a[j], rows.l[j], P_(r + j, 1));
+                    squares += P_(r + j, 1) * rows.l[j] * rows.l[j];
+                }
+            }
+            if (poll && i % kPollEveryPoints == 0) ctx_.poll();
+        }
+        return squares;
+    }
+
+    // The plain correction of the normal equations at the job's parameters (the robot-tool models),
+    // or none where they are singular there.
+    std::optional<Matrix> plainCorrectionAt(const EngineControls& controls) {
+        DesignRowBuilder builder(job_, controls, states_, origin_);
+        builder.useFrames(frames());
+        const std::int32_t nU = builder.layout().nU;
+        NormalEquations eq(nU);
+        addToolRows(builder, eq, false);
+        Matrix Q, x;
+        try {
+            solveNormalEquations(eq.normalMatrix(), eq.rightHandSide(), nU, Q, x);
+        } catch (const NumericError&) {
+            return std::nullopt;
+        }
+        return x;
     }
 
     // What run() kept with `keep`.
@@ -307,6 +345,7 @@ class StreamedStep {
     EngineContext& ctx_;
     std::optional<Matrix> N_, w_;  // only with `keep`: the ordinary solves allocate nothing more
     double squares_ = 0.0;
+    std::vector<double> frames_;
 };
 
 // Refuses a held translation beyond kLargestCoordinate (or not finite) as a coordinate beyond it is
@@ -493,17 +532,24 @@ struct Snapshot {
     }
 };
 
-// The R Dist fit (distance rows) is the one whose iteration wanders off from the three-point start;
-// it gets the multi-start and the step control. The other models keep the plain iteration.
-bool isGuarded(const DesignLayout& lay) { return lay.distanceRows; }
+// The fits with several valleys get the start search and the step control. The other models keep
+// the plain iteration.
+bool isGuarded(const DesignLayout& lay) { return hasSeveralValleys(lay); }
+
+// Two fits whose weighted sums of squares differ by less than this share (and kExactSquares mm²)
+// are one fit to the sums' rounding.
+constexpr double kSameSquares = 1e-6;
+constexpr double kExactSquares = 1e-12;
 
 // The weighted sum of squares at the job's parameters; the working copy of the rotation stays.
 double squareSumAt(JobState& job, const EngineControls& controls, const ParamStates& states,
-                   const PointOrigin& origin, const Matrix& P) {
+                   const PointOrigin& origin, const Matrix& P, const std::vector<double>* frames = nullptr) {
     const double sx = job.RotXSeed, sy = job.RotYSeed, sz = job.RotZSeed;
     double sum = std::numeric_limits<double>::infinity();
     try {
-        sum = DesignRowBuilder(job, controls, states, origin).weightedSquareSum(P);
+        DesignRowBuilder builder(job, controls, states, origin);
+        builder.useFrames(frames);
+        sum = builder.weightedSquareSum(P);
     } catch (const NumericError&) {
     }
     job.RotXSeed = sx, job.RotYSeed = sy, job.RotZSeed = sz;
@@ -527,6 +573,74 @@ double largestOf(const Matrix& x, std::int32_t nU) {
     double m = 0.0;
     for (std::int32_t i = 1; i <= nU; ++i) m = std::max(m, std::fabs(x(i, 1)));
     return m;
+}
+
+// A normal matrix whose elimination leaves less than this share of its largest diagonal, each
+// unknown taken in millimetres of what it moves (onFamilyOfExactFits), is singular to the accuracy an
+// exact fit of rounded coordinates has.
+constexpr double kNearlyDependent = 1e-8;
+// A fit whose residuals are at most this share of the points' spread is exact to their rounding.
+constexpr double kExactShare = 1e-9;
+
+// Whether the fit at the last linearisation point of `step` lies on a family of exact fits: it
+// leaves distances (or coordinates) of at most thr or 1e-9 of the points' spread L about their
+// centroid (root mean square), and its normal matrix leaves an unknown open to that accuracy: the
+// unknowns taken in millimetres of what they move (a rotation, a scale or a shape angle in steps of
+// 1/L, a length in millimetres), the elimination in column order leaves less than kNearlyDependent
+// of the largest diagonal. Where the model depends on an unknown, a zero column counts as open too:
+// across a family of exact fits the derivative can vanish.
+bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, const StreamedStep& step,
+                         const Matrix& P, double thr) {
+    const Matrix& N = step.normalMatrix();
+    const DesignLayout& lay = builder.layout();
+    const std::int32_t u = lay.nU;
+    double sw = 0.0, c[4] = {0, 0, 0, 0}, spread = 0.0;
+    for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
+        const double w = std::fabs(P(3 * i, 1));
+        sw += w;
+        c[1] += w * job.MCS_X[i], c[2] += w * job.MCS_Y[i],
+            c[3] += w * job.MCS_Z[static_cast<std::size_t>(i)];
+    }
+    if (!(sw > 0.0)) return false;
+    for (int j = 1; j <= 3; ++j) c[j] /= sw;
+    for (std::int32_t i = 1; i <= job.IdenticalCount; ++i) {
+        const double dx = job.MCS_X[i] - c[1], dy = job.MCS_Y[i] - c[2],
+                     dz = job.MCS_Z[static_cast<std::size_t>(i)] - c[3];
+        spread += std::fabs(P(3 * i, 1)) * (dx * dx + dy * dy + dz * dz);
+    }
+    const double L = std::max(1.0, std::sqrt(spread / sw));
+    if (!(std::sqrt(step.squareSum() / sw) <= std::max(thr, kExactShare * L))) return false;
+    std::vector<double> unit(static_cast<std::size_t>(u + 1), 1.0);
+    for (std::int32_t col = 1, k = 1; k <= kParamCount && col <= u; ++k) {
+        if (!lay.isFloat[static_cast<std::size_t>(k)]) continue;
+        const bool length = k <= kTraZ || k >= kRDist;
+        unit[static_cast<std::size_t>(col++)] = length ? 1.0 : 1.0 / L;
+    }
+    Matrix S(u, u);
+    double largest = 0.0;
+    for (std::int32_t a = 1; a <= u; ++a)
+        for (std::int32_t b = 1; b <= u; ++b) {
+            S(a, b) = N(a, b) * unit[static_cast<std::size_t>(a)] * unit[static_cast<std::size_t>(b)];
+            if (a == b) largest = std::max(largest, S(a, a));
+        }
+    if (!(largest > 0.0)) return false;
+    for (std::int32_t a = 1; a <= u; ++a) {
+        if (S(a, a) != 0.0) continue;
+        bool reaches = false;
+        for (int j = 1; j <= 3; ++j) reaches = reaches || builder.reachesRow(a, j);
+        if (reaches) return true;
+        S(a, a) = largest;  // an unknown the model does not depend on is none of this
+    }
+    Matrix T = S;
+    for (std::int32_t k = 1; k <= u; ++k) {
+        const double d = T(k, k);
+        if (!(d > kNearlyDependent * largest)) return true;
+        for (std::int32_t i = k + 1; i <= u; ++i) {
+            const double f = T(i, k) / d;
+            for (std::int32_t j = k + 1; j <= u; ++j) T(i, j) -= f * T(k, j);
+        }
+    }
+    return false;
 }
 
 // Why an iteration that has moved from its start values gives up.
@@ -559,9 +673,8 @@ std::string notConvergedMessage(const DesignLayout& lay, std::int32_t iterations
 // exactly on a singular N, where they leave a parameter open (every OCS point beside its partner in
 // one plane: tra z and R Dist trade off along a whole line of exact fits).
 void controlStep(JobState& job, const ParamStates& states, const EngineControls& controls,
-                 const PointOrigin& origin, const Matrix& P, const DesignLayout& lay,
-                 const StreamedStep& step, bool solved, std::int32_t iterations, double thr, Matrix& x,
-                 Matrix& Qxx, bool& plain) {
+                 const PointOrigin& origin, const Matrix& P, const DesignLayout& lay, StreamedStep& step,
+                 bool solved, std::int32_t iterations, double thr, Matrix& x, Matrix& Qxx, bool& plain) {
     const std::int32_t nU = lay.nU;
     const double base = step.squareSum();
     const Snapshot saved(job);
@@ -569,7 +682,7 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
         double sum = std::numeric_limits<double>::infinity();
         try {
             applyCorrections(job, states, dx);
-            sum = squareSumAt(job, controls, states, origin, P);
+            sum = squareSumAt(job, controls, states, origin, P, step.frames());
         } catch (const NumericError&) {
         }
         saved.restore(job);
@@ -592,6 +705,27 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
     }
     if (solved && (largestOf(x, nU) < kUntestedCorrection || squaresAfter(x) < base)) return;
     plain = false;
+    if (solved) {
+        // Rows of very different weights (the L1 loop's, up to 1e12) turn a plain step into one
+        // that raises the sum: the heavy rows, fitted to their rounding, bend away along the step.
+        // The plain step from where it leads brings them back; the two together are taken when
+        // they lower the sum (no step that raises it is ever taken).
+        Matrix both = x;
+        bool found = false;
+        try {
+            applyCorrections(job, states, x);
+            if (const auto x2 = step.plainCorrectionAt(controls)) {
+                for (std::int32_t c = 1; c <= nU; ++c) both(c, 1) += (*x2)(c, 1);
+                found = true;
+            }
+        } catch (const NumericError&) {
+        }
+        saved.restore(job);
+        if (found && squaresAfter(both) < base) {
+            x = std::move(both);
+            return;
+        }
+    }
     for (double lambda = kFirstDamping; lambda <= kLargestDamping; lambda *= 10) {
         Matrix damped = N;
         for (std::int32_t c = 1; c <= nU; ++c) damped(c, c) = N(c, c) * (1.0 + lambda);
@@ -618,250 +752,11 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
         notConvergedMessage(lay, iterations, solved ? Stall::NoDescent : Stall::SingularOnTheWay));
 }
 
-// ---- The multi-start of the robot-tool fit ----
-
 using Params = std::array<double, kParamCount + 1>;
 
-// Points the starts are tried on: every used point up to this many, else an evenly spaced sample of
-// them; the winner is then refined on all points. Keeps the search's cost independent of the job's size.
-constexpr std::int32_t kStartSample = 128;
-// Every start runs a first round of iterations; the few lowest that have not settled run on to the
-// full count (fewer when MaxIteration asks for fewer).
-constexpr std::int32_t kFirstRound = 30;
-constexpr std::int32_t kStartIterations = 100;
-// On a few points every run is cheap and all of them run on; on more, the lowest few.
-constexpr std::size_t kRunOn = 3;
-constexpr std::int32_t kAllRunOnUpTo = 64;
-
-// The job's identical points replaced by a sample of its used points while the object lives (the
-// arrays are swapped, not copied, so the sample costs O(sample)); P() holds their weights.
-class PointSample {
-  public:
-    PointSample(JobState& job, const Matrix& P) : job_(job) {
-        const std::int32_t n = job.IdenticalCount;
-        std::vector<std::int32_t> used;
-        for (std::int32_t i = 1; i <= n; ++i)
-            if (P(3 * i, 1) != 0.0) used.push_back(i);
-        const auto count = static_cast<std::int32_t>(used.size());
-        if (count <= kStartSample) {
-            weights_ = &P;
-            return;
-        }
-        const std::int32_t k = kStartSample;
-        TaggedArray mx(k), my(k), ox(k), oy(k);
-        std::vector<double> mz(static_cast<std::size_t>(k + 1), 0.0),
-            oz(static_cast<std::size_t>(k + 1), 0.0);
-        own_.resize(3 * k, 1);
-        for (std::int32_t s = 1; s <= k; ++s) {
-            const std::int32_t i =
-                used[static_cast<std::size_t>((static_cast<std::int64_t>(s - 1) * count) / k)];
-            mx.set(s, job.MCS_X[i]), my.set(s, job.MCS_Y[i]);
-            mz[static_cast<std::size_t>(s)] = job.MCS_Z[static_cast<std::size_t>(i)];
-            ox.set(s, job.OCS_X[i]), oy.set(s, job.OCS_Y[i]);
-            oz[static_cast<std::size_t>(s)] = job.OCS_Z[static_cast<std::size_t>(i)];
-            for (int j = 2; j >= 0; --j) own_(3 * s - j, 1) = P(3 * i - j, 1);
-        }
-        swapped_ = true;
-        mx_ = std::move(mx), my_ = std::move(my), ox_ = std::move(ox), oy_ = std::move(oy);
-        mz_ = std::move(mz), oz_ = std::move(oz);
-        swapIn();
-        n_ = n;
-        job.IdenticalCount = k;
-        weights_ = &own_;
-    }
-    ~PointSample() {
-        if (!swapped_) return;
-        swapIn();
-        job_.IdenticalCount = n_;
-    }
-    PointSample(const PointSample&) = delete;
-    PointSample& operator=(const PointSample&) = delete;
-    const Matrix& P() const { return *weights_; }
-
-  private:
-    void swapIn() {
-        std::swap(job_.MCS_X, mx_), std::swap(job_.MCS_Y, my_), std::swap(job_.MCS_Z, mz_);
-        std::swap(job_.OCS_X, ox_), std::swap(job_.OCS_Y, oy_), std::swap(job_.OCS_Z, oz_);
-    }
-    JobState& job_;
-    bool swapped_ = false;
-    std::int32_t n_ = 0;
-    TaggedArray mx_, my_, ox_, oy_;
-    std::vector<double> mz_, oz_;
-    Matrix own_;
-    const Matrix* weights_ = nullptr;
-};
-
-// The centroids of the job's identical points when a translation is estimated, else the zero origin.
-PointOrigin centroidOrigin(const JobState& job, const DesignLayout& lay) {
-    PointOrigin o;
-    const std::int32_t n = job.IdenticalCount;
-    if (n < 1 || (!lay.isFloat[kTraX] && !lay.isFloat[kTraY] && !lay.isFloat[kTraZ])) return o;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        o.mcs[1] += job.MCS_X[i], o.mcs[2] += job.MCS_Y[i],
-            o.mcs[3] += job.MCS_Z[static_cast<std::size_t>(i)];
-        o.ocs[1] += job.OCS_X[i], o.ocs[2] += job.OCS_Y[i],
-            o.ocs[3] += job.OCS_Z[static_cast<std::size_t>(i)];
-    }
-    for (int j = 1; j <= 3; ++j) o.mcs[j] /= n, o.ocs[j] /= n;
-    return o;
-}
-
-struct StartRun {
-    bool regular = false;  // the normal matrix was regular at the start values
-    double squares = std::numeric_limits<double>::infinity();
-    Params params{};
-    std::int32_t iterations = 0;
-    bool settled = false;  // converged, or stalled where no step lowers the sum
-};
-
-// The damped iteration from one start, as the solve runs it, up to `limit` iterations; what it
-// reaches (also where it stalls) with its weighted sum of squares.
-StartRun runFromStart(JobState& job, const ParamStates& states, EngineContext& ctx, const Matrix& P,
-                      const DesignLayout& lay, const Params& start, std::int32_t limit, double thr) {
-    StartRun r;
-    job.Params = start;
-    const PointOrigin origin = centroidOrigin(job, lay);
-    const bool reduced = !isZero(origin);
-    try {
-        if (reduced) reduceTranslation(job, origin, lay);
-        StreamedStep step(job, states, P, origin, ctx);
-        std::optional<OrdinaryMoments> moments;
-        Matrix Q, x;
-        for (std::int32_t it = 0; it < limit && !job.StopFlag; ++it) {
-            DesignRowBuilder builder(job, ctx.controls, states, origin);
-            const bool solved = step.run(builder, it, Q, x, moments, true, true);
-            if (it == 0) r.regular = solved;
-            if (!solved && it == 0) break;
-            bool plain = true;
-            controlStep(job, states, ctx.controls, origin, P, lay, step, solved, it, thr, x, Q, plain);
-            applyCorrections(job, states, x);
-            ++r.iterations;
-            if (plain && largestOf(x, lay.nU) < thr) {
-                r.settled = true;
-                break;
-            }
-        }
-    } catch (const NumericError&) {
-        // A stall: what the iteration reached stays a candidate.
-        r.settled = true;
-    }
-    try {
-        if (reduced) restoreTranslation(job, origin, lay);
-        r.squares = squareSumAt(job, ctx.controls, states, PointOrigin{}, P);
-    } catch (const NumericError&) {
-        r.squares = std::numeric_limits<double>::infinity();
-    }
-    r.params = job.Params;
-    return r;
-}
-
-// Turns of the all-points start that lead into the other valleys of the fit: the 23 turns that
-// map a cube onto itself (quarter and half turns about the axes, half turns about the edge
-// diagonals, thirds of a turn about the space diagonals).
-WorkMatrix turnAbout(double ax, double ay, double az, double angle) {
-    const double len = std::sqrt(ax * ax + ay * ay + az * az);
-    const double u[4] = {0.0, ax / len, ay / len, az / len};
-    const double c = std::cos(angle), s = std::sin(angle);
-    WorkMatrix m{};
-    for (int i = 1; i <= 3; ++i)
-        for (int j = 1; j <= 3; ++j)
-            m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = (1 - c) * u[i] * u[j];
-    for (int i = 1; i <= 3; ++i) m[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] += c;
-    m[1][2] -= s * u[3], m[1][3] += s * u[2];
-    m[2][1] += s * u[3], m[2][3] -= s * u[1];
-    m[3][1] -= s * u[2], m[3][2] += s * u[1];
-    return m;
-}
-
-const std::vector<WorkMatrix>& startTurns() {
-    static const std::vector<WorkMatrix> turns = [] {
-        std::vector<WorkMatrix> t;
-        const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        for (const auto& a : axes) t.push_back(turnAbout(a[0], a[1], a[2], kPi));
-        const double diagonals[4][3] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, 1}, {1, 1, -1}};
-        for (const auto& d : diagonals)
-            for (const double f : {2.0 / 3, 4.0 / 3}) t.push_back(turnAbout(d[0], d[1], d[2], f * kPi));
-        for (const auto& a : axes)
-            for (const double f : {0.5, 1.5}) t.push_back(turnAbout(a[0], a[1], a[2], f * kPi));
-        const double edges[6][3] = {{1, 1, 0}, {1, -1, 0}, {1, 0, 1}, {1, 0, -1}, {0, 1, 1}, {0, 1, -1}};
-        for (const auto& e : edges) t.push_back(turnAbout(e[0], e[1], e[2], kPi));
-        return t;
-    }();
-    return turns;
-}
-
-struct StartSearch {
-    // Where the shown iteration starts: the winning start itself when the starts ran on all points
-    // (the iteration then repeats that run, every step of it shown and logged), or the fit the
-    // winner reached on the sample, to be refined on all points.
-    std::optional<Params> best;
-    bool anyRegular = false;  // some start had a regular normal matrix
-};
-
-// Runs the damped iteration from several starts on (a sample of) the used points: the all-points
-// start with the held rows at their values, the start the seed points and typed values give, the
-// all-points pose with that start's R Dist, and the all-points start turned by fixed turns. Keeps
-// the lowest weighted sum of squares (the first such start on a tie): the same job gives the same
-// start every time. The job's parameters are as before the call.
-StartSearch searchStarts(JobState& job, const ParamStates& states, EngineContext& ctx,
-                         const DesignLayout& lay, const Matrix& P, double thr) {
-    StartSearch found;
-    const Snapshot saved(job);
-    const Params specified = job.Params;
-    {
-        PointSample sample(job, P);
-        const bool sampled = &sample.P() != &P;
-        const Matrix& Ps = sample.P();
-        std::vector<Params> starts;
-        const auto all = allPointsStart(job, lay, Ps);
-        if (all) starts.push_back(*all);
-        starts.push_back(specified);
-        if (all && lay.isFloat[kRDist] && specified[kRDist] > 0.0 && specified[kRDist] != (*all)[kRDist]) {
-            Params typed = *all;
-            typed[kRDist] = specified[kRDist];
-            starts.push_back(typed);
-        }
-        if (all)
-            for (const WorkMatrix& turn : startTurns())
-                if (const auto t = turnedStart(job, lay, Ps, *all, turn)) starts.push_back(*t);
-        const std::int32_t limit =
-            std::max<std::int32_t>(1, std::min<std::int32_t>(job.MaxIteration, kStartIterations));
-        std::vector<StartRun> runs;
-        for (const Params& start : starts) {
-            if (job.StopFlag) break;
-            runs.push_back(runFromStart(job, states, ctx, Ps, lay, start, std::min(limit, kFirstRound), thr));
-            saved.restore(job);
-            found.anyRegular = found.anyRegular || runs.back().regular;
-        }
-        // The lowest runs that are still moving run on.
-        std::vector<std::size_t> moving;
-        for (std::size_t k = 0; k < runs.size(); ++k)
-            if (!runs[k].settled && runs[k].iterations < limit) moving.push_back(k);
-        std::stable_sort(moving.begin(), moving.end(),
-                         [&runs](std::size_t a, std::size_t b) { return runs[a].squares < runs[b].squares; });
-        if (moving.size() > kRunOn && job.IdenticalCount > kAllRunOnUpTo) moving.resize(kRunOn);
-        for (const std::size_t k : moving) {
-            if (job.StopFlag) break;
-            StartRun on =
-                runFromStart(job, states, ctx, Ps, lay, runs[k].params, limit - runs[k].iterations, thr);
-            saved.restore(job);
-            on.regular = runs[k].regular;
-            on.iterations += runs[k].iterations;
-            runs[k] = on;
-        }
-        double lowest = std::numeric_limits<double>::infinity();
-        for (std::size_t k = 0; k < runs.size(); ++k)
-            if (runs[k].squares < lowest) {
-                lowest = runs[k].squares;
-                found.best = sampled ? runs[k].params : starts[k];
-            }
-    }
-    saved.restore(job);
-    return found;
-}
-
 }  // namespace
+
+bool hasSeveralValleys(const DesignLayout& lay) { return lay.distanceRows || lay.useAbcTerms; }
 
 std::optional<EngineWarning> AngleUnitWarning(const JobState& job) {
     if (job.WinkelWarnungGezeigt || !job.UseAbcMode || job.AngleUnitName == "degree") return std::nullopt;
@@ -886,9 +781,132 @@ std::string convergenceRatioText(double pm, double den, const std::string& lengt
     }
 }
 
+namespace {
+
+// What the iteration shown to the user needs besides the job and the caller's fields.
+struct ShownSetting {
+    const DesignLayout& layout;  // at the start values
+    const PointOrigin& origin;
+    double largestCoordinate;
+    double thr;
+    bool guarded;           // the step control of the fits with several valleys
+    bool regularSomewhere;  // the normal matrix was regular at some start
+};
+
+// The iteration shown in the status bar (and logged with "R Dist." ticked) from the job's parameter
+// block, as far as it goes: converged, stopped, or at the iteration limit. Fills v, Qxx and P as
+// solveLeastSquares() describes; a failure throws with the caller's fields untouched.
+HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, const ParamStates& ParamState,
+                            Matrix& Qxx, Matrix& v, Matrix& P, EngineContext& ctx, const ShownSetting& set) {
+    const std::int32_t n = job.IdenticalCount;
+    const PointOrigin& origin = set.origin;
+    const double thr = set.thr;
+    HelmertOutcome out;
+    const bool reduced = !isZero(origin);
+    if (reduced) reduceTranslation(job, origin, set.layout);
+
+    const bool logCorrections = ctx.controls.CheckRDist == 1;
+    std::string log;
+    Matrix QxxWork, x;
+    StreamedStep step(job, ParamState, P, origin, ctx, set.layout.useAbcTerms);
+    // The ordinary rows' columns are linear in the points: the moments of the points, formed
+    // once, give every iteration's normal matrix.
+    std::optional<OrdinaryMoments> moments;
+    std::optional<DesignRowBuilder> builder;
+    std::int32_t j = 0, p = 0;
+    double m = 0.0, pm = 0.0;
+    bool rDistMode = false;
+    bool plain = true;  // the last correction was the plain one of the normal equations
+    do {
+        ctx.poll();
+        ctx.setPanel(2, kTextBuildMatrix);
+        ctx.poll();
+        builder.emplace(job, ctx.controls, ParamState, origin);
+        builder->useFrames(step.frames());
+        rDistMode = builder->layout().rDistMode;
+        ctx.setPanel(2, kTextStartStep);
+        ctx.poll();
+        // In the robot-tool models a singular normal matrix after the first iteration is no
+        // sign that the points cannot determine the parameters: the iteration has moved away.
+        const DesignLayout& lay = builder->layout();
+        const bool movedOn =
+            (lay.distanceRows || lay.useAbcTerms) && (out.H3D_Zaehler > 0 || set.regularSomewhere);
+        const bool solved = step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, set.guarded, movedOn);
+        if (set.guarded)
+            controlStep(job, ParamState, ctx.controls, origin, P, lay, step, solved, out.H3D_Zaehler, thr, x,
+                        QxxWork, plain);
+        else if (!solved)
+            throw NumericError(notConvergedMessage(lay, out.H3D_Zaehler, Stall::SingularOnTheWay));
+
+        if (logCorrections) {
+            for (std::int32_t i = 1; i <= nU; ++i) log += generalText(x(i, 1)) + "\t";
+            log += "\r\n";
+        }
+        ctx.poll();
+        applyCorrections(job, ParamState, x);
+
+        m = 0.0;
+        for (std::int32_t i = 1; i <= nU; ++i)
+            if (std::fabs(x(i, 1)) > m) {
+                m = std::fabs(x(i, 1));
+                j = i;
+            }
+        if (p == 0) p = 1;
+        ++out.H3D_Zaehler;
+        if (out.H3D_Zaehler > 1) {
+            ctx.setPanel(3, convergenceRatioText(pm, thr + (p <= nU ? x(p, 1) : 0.0), job.LengthFormat));
+            ctx.setPanel(4, "on VarNumber: " + std::to_string(p));
+            ctx.setPanel(5, "delta x(i): " + generalText(m));
+            ctx.poll();
+        }
+        pm = m;
+        p = j;
+    } while ((m >= thr || !plain) && out.H3D_Zaehler <= job.MaxIteration && !job.StopFlag);
+
+    if (reduced) {
+        restoreTranslation(job, origin, set.layout);
+        restoreCofactors(*builder, origin, QxxWork);
+    }
+
+    out.converged = m < thr && plain;
+    // The fits with several valleys: an exact fit on a normal matrix that is singular to some 1e-8
+    // lies on a whole family of exact fits (every OCS point beside its partner in one plane: the
+    // translation trades off with R Dist); where the iteration stops on it says nothing.
+    if (set.guarded && out.converged && onFamilyOfExactFits(job, *builder, step, P, thr))
+        throw NumericError(notConvergedMessage(builder->layout(), out.H3D_Zaehler, Stall::SingularOnTheWay));
+    out.limitReached = out.H3D_Zaehler > job.MaxIteration;
+    out.stopped = job.StopFlag && !out.converged && !out.limitReached;
+
+    // The residuals last: ordinary ones that surely stay finite go straight into v (nothing
+    // after them can fail); others into a matrix of their own, handed over when all are there.
+    const DesignLayout& lastLayout = builder->layout();
+    if (!lastLayout.rDistMode && !lastLayout.useAbcTerms &&
+        builder->ordinaryResidualsStayFinite(set.largestCoordinate, x)) {
+        if (v.rows() != nObs || v.cols() != 1) v.resize(nObs, 1);
+        step.residuals(*builder, x, v, false);
+    } else {
+        Matrix vWork(nObs, 1);
+        step.residuals(*builder, x, vWork);
+        v = std::move(vWork);
+    }
+    Qxx = std::move(QxxWork);
+    if (Qxx.rows() != nU) Qxx.resize(nU, nU);
+    if (rDistMode)
+        for (std::int32_t k = n; k >= 1; --k) P(3 * k - 2, 1) = P(3 * k - 1, 1) = P(3 * k, 1);
+    if (logCorrections) out.correctionLog = std::move(log);
+    if (out.limitReached && !out.converged)
+        out.warnings.push_back({EngineWarning::Kind::IterationLimit,
+                                "Calculation stopped after " + std::to_string(job.MaxIteration) +
+                                    " Iterations, Convergence not reached yet!",
+                                ""});
+    return out;
+}
+
+}  // namespace
+
 HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nObs,
                                  const ParamStates& ParamState, Matrix& Qxx, Matrix& v, Matrix& P,
-                                 EngineContext& ctx) {
+                                 EngineContext& ctx, const SolveStart& start) {
     const std::int32_t n = job.IdenticalCount;
     if (nU != floatCount(ParamState))
         throw std::invalid_argument("CalcHelmert: nU differs from the number of estimated parameters");
@@ -896,7 +914,6 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
         throw std::invalid_argument("CalcHelmert: nObs or the weights do not fit the identical points");
 
     const Snapshot before(job);
-    HelmertOutcome out;
     try {
         const DesignLayout firstLayout = decideDesignLayout(job, ctx.controls, ParamState);
         double largestCoordinate = 0.0;
@@ -909,108 +926,60 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
         applyStartValues(job, ParamState, ctx.controls);
         refuseHeldTranslationsBeyondTheLimit(job, firstLayout);
         const double thr = job.IterationThreshold != 0.0 ? job.IterationThreshold : 1e-9;
-        const bool guarded = isGuarded(firstLayout);
-        // The robot-tool fit starts from the best of several starts; a normal matrix that is
-        // singular at one start then says nothing about the points when another start had a regular one.
-        bool regularSomewhere = false;
-        if (guarded) {
-            const StartSearch found = searchStarts(job, ParamState, ctx, firstLayout, P, thr);
-            regularSomewhere = found.anyRegular;
-            if (found.best && regularSomewhere) job.Params = *found.best;
-        }
+        ShownSetting set{firstLayout, origin, largestCoordinate, thr, isGuarded(firstLayout), false};
+        if (!set.guarded) return iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
 
-        const bool reduced = !isZero(origin);
-        if (reduced) reduceTranslation(job, origin, firstLayout);
-
-        const bool logCorrections = ctx.controls.CheckRDist == 1;
-        std::string log;
-        Matrix QxxWork, x;
-        StreamedStep step(job, ParamState, P, origin, ctx);
-        // The ordinary rows' columns are linear in the points: the moments of the points, formed
-        // once, give every iteration's normal matrix.
-        std::optional<OrdinaryMoments> moments;
-        std::optional<DesignRowBuilder> builder;
-        std::int32_t j = 0, p = 0;
-        double m = 0.0, pm = 0.0;
-        bool rDistMode = false;
-        bool plain = true;  // the last correction was the plain one of the normal equations
-        do {
-            ctx.poll();
-            ctx.setPanel(2, kTextBuildMatrix);
-            ctx.poll();
-            builder.emplace(job, ctx.controls, ParamState, origin);
-            rDistMode = builder->layout().rDistMode;
-            ctx.setPanel(2, kTextStartStep);
-            ctx.poll();
-            // In the robot-tool models a singular normal matrix after the first iteration is no
-            // sign that the points cannot determine the parameters: the iteration has moved away.
-            const DesignLayout& lay = builder->layout();
-            const bool movedOn =
-                (lay.distanceRows || lay.useAbcTerms) && (out.H3D_Zaehler > 0 || regularSomewhere);
-            const bool solved = step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, guarded, movedOn);
-            if (guarded)
-                controlStep(job, ParamState, ctx.controls, origin, P, lay, step, solved, out.H3D_Zaehler, thr,
-                            x, QxxWork, plain);
-            else if (!solved)
-                throw NumericError(notConvergedMessage(lay, out.H3D_Zaehler, Stall::SingularOnTheWay));
-
-            if (logCorrections) {
-                for (std::int32_t i = 1; i <= nU; ++i) log += generalText(x(i, 1)) + "\t";
-                log += "\r\n";
-            }
-            ctx.poll();
-            applyCorrections(job, ParamState, x);
-
-            m = 0.0;
-            for (std::int32_t i = 1; i <= nU; ++i)
-                if (std::fabs(x(i, 1)) > m) {
-                    m = std::fabs(x(i, 1));
-                    j = i;
+        // The fits with several valleys start from the best fit the start search finds; a normal
+        // matrix that is singular at one start then says nothing about the points when another
+        // start had a regular one.
+        const Snapshot atStart(job);
+        auto searched = [&] {
+            atStart.restore(job);
+            const StartSearchResult found = searchStarts(job, firstLayout, P);
+            if (found.offsetsAlike && found.anyRegular)
+                throw NumericError(
+                    "The used points cannot determine \"R Dist.\" and the translation apart: every OCS point "
+                    "lies at one and the same offset from its transformed MCS point, which a translation "
+                    "takes up as well as a tool does. Points measured with the tool in several "
+                    "orientations determine them.");
+            set.regularSomewhere = found.anyRegular;
+            if (!found.best || !found.anyRegular)
+                return iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
+            if (found.whole && found.bestStart) {
+                // Every used point took part in the search: the iteration repeats the winning run
+                // from its start, every step of it shown (and logged). Where its own steps lead it
+                // into another valley, it goes on from the fit the search reached instead.
+                job.Params = *found.bestStart;
+                try {
+                    HelmertOutcome out = iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
+                    const double reached = squareSumAt(job, ctx.controls, ParamState, PointOrigin{}, P);
+                    if (out.converged && reached <= found.squares * (1 + kSameSquares) + kExactSquares)
+                        return out;
+                } catch (const NumericError&) {
                 }
-            if (p == 0) p = 1;
-            ++out.H3D_Zaehler;
-            if (out.H3D_Zaehler > 1) {
-                ctx.setPanel(3, convergenceRatioText(pm, thr + (p <= nU ? x(p, 1) : 0.0), job.LengthFormat));
-                ctx.setPanel(4, "on VarNumber: " + std::to_string(p));
-                ctx.setPanel(5, "delta x(i): " + generalText(m));
-                ctx.poll();
+                atStart.restore(job);
             }
-            pm = m;
-            p = j;
-        } while ((m >= thr || !plain) && out.H3D_Zaehler <= job.MaxIteration && !job.StopFlag);
-
-        if (reduced) {
-            restoreTranslation(job, origin, firstLayout);
-            restoreCofactors(*builder, origin, QxxWork);
+            job.Params = *found.best;
+            return iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
+        };
+        if (start.from == SolveStart::From::Search) return searched();
+        // Going on from a solution of the same points: its normal matrix was regular.
+        for (int k = 1; k <= kParamCount; ++k)
+            if (firstLayout.isFloat[static_cast<std::size_t>(k)])
+                job.Params[static_cast<std::size_t>(k)] = start.params[static_cast<std::size_t>(k)];
+        if (firstLayout.isFloat[kScaleXYZ])
+            for (int k = kScaleX; k <= kScaleZ; ++k)
+                job.Params[static_cast<std::size_t>(k)] = start.params[static_cast<std::size_t>(k)];
+        set.regularSomewhere = true;
+        if (start.from == SolveStart::From::Given)
+            return iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
+        // Where that run does not settle, the search.
+        try {
+            const HelmertOutcome out = iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
+            if (out.converged || out.stopped) return out;
+        } catch (const NumericError&) {
         }
-
-        out.converged = m < thr && plain;
-        out.limitReached = out.H3D_Zaehler > job.MaxIteration;
-        out.stopped = job.StopFlag && !out.converged && !out.limitReached;
-
-        // The residuals last: ordinary ones that surely stay finite go straight into v (nothing
-        // after them can fail); others into a matrix of their own, handed over when all are there.
-        const DesignLayout& lastLayout = builder->layout();
-        if (!lastLayout.rDistMode && !lastLayout.useAbcTerms &&
-            builder->ordinaryResidualsStayFinite(largestCoordinate, x)) {
-            if (v.rows() != nObs || v.cols() != 1) v.resize(nObs, 1);
-            step.residuals(*builder, x, v, false);
-        } else {
-            Matrix vWork(nObs, 1);
-            step.residuals(*builder, x, vWork);
-            v = std::move(vWork);
-        }
-        Qxx = std::move(QxxWork);
-        if (Qxx.rows() != nU) Qxx.resize(nU, nU);
-        if (rDistMode)
-            for (std::int32_t k = n; k >= 1; --k) P(3 * k - 2, 1) = P(3 * k - 1, 1) = P(3 * k, 1);
-        if (logCorrections) out.correctionLog = std::move(log);
-        if (out.limitReached && !out.converged)
-            out.warnings.push_back({EngineWarning::Kind::IterationLimit,
-                                    "Calculation stopped after " + std::to_string(job.MaxIteration) +
-                                        " Iterations, Convergence not reached yet!",
-                                    ""});
-        return out;
+        return searched();
     } catch (const NumericError& e) {
         before.restore(job);
         throw NumericError(std::string(e.what()) + kUnchanged);
@@ -1021,10 +990,10 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
 }
 
 HelmertOutcome solveLeastSquares(JobState& job, CalcResults& results, const ParamStates& ParamState,
-                                 EngineContext& ctx) {
+                                 EngineContext& ctx, const SolveStart& start) {
     const HelmertOutcome out =
         solveLeastSquares(job, results.UnknownCount, results.ObservationCount, ParamState,
-                          results.CofactorMatrix, results.Residuals, results.Weights, ctx);
+                          results.CofactorMatrix, results.Residuals, results.Weights, ctx, start);
     const DesignLayout lay = decideDesignLayout(job, ctx.controls, ParamState);
     results.DistanceRowCount = lay.distanceRows ? job.IdenticalCount : 0;
     return out;

@@ -15,12 +15,14 @@
 // context's 50 ms clock; STOP (StopFlag) is tested once per iteration, after the corrections.
 // The solver shows no message box and leaves the clipboard alone: what it has to tell the user
 // comes back as data (AngleUnitWarning before a solve, HelmertOutcome after it) for the caller to show.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/CalcResults.h"
+#include "engine/DesignMatrix.h"
 #include "engine/EngineContext.h"
 #include "engine/EngineWarning.h"
 #include "engine/ParameterStates.h"
@@ -55,6 +57,26 @@ std::optional<EngineWarning> AngleUnitWarning(const JobState& job);
 // only: a zero divisor (or a ratio that is not finite) shows a dash and never stops a solve.
 std::string convergenceRatioText(double pm, double den, const std::string& lengthFormat);
 
+// Where a solve of the fits with several valleys (R Dist, the offset vector) starts. The ordinary
+// models start from the seed solution and the start values, whatever it says.
+struct SolveStart {
+    enum class From {
+        Search,           // the best fit the start search finds (StartSearch.h): a calculation's solve
+        Given,            // `params`: a later step of a reweighting loop goes on from the step before
+        GivenElseSearch,  // `params`, and the start search where that run does not settle: a run of
+                          // a Monte Carlo series, from the undisturbed solution
+    };
+    From from = From::Search;
+    // The parameter block to go on from: its estimated slots (with scale xyz the three axis
+    // scales too) replace the start values; held slots keep their typed values.
+    std::array<double, kParamCount + 1> params{};
+};
+
+// The fits whose sum of squares has several valleys, which start from the start search and go on
+// from where a loop or series stands (SolveStart): R Dist (distance rows) and the offset vector
+// (use-ABC terms). The ordinary models start as specified in every solve.
+bool hasSeveralValleys(const DesignLayout& lay);
+
 // Estimates the "float" parameters (CalcHelmert). nU must equal the number of "float" slots, nObs 3 ×
 // IdenticalCount, P (0..nObs, 0..1) holds the observation weights.
 // After a normal end (converged, stopped, or the iteration limit): the parameter block holds the
@@ -62,18 +84,20 @@ std::string convergenceRatioText(double pm, double den, const std::string& lengt
 // computed before that correction; in the R Dist mode v's rows 1..n hold the distance residuals and
 // each point's three weights in P all equal its z weight; the outcome carries the iteration-limit
 // warning and the R Dist correction log.
-// The R Dist fit (distance rows) runs its damped iteration from several starts on the used points
-// (on an evenly spaced sample of at most 128 of them in large jobs): the all-points start with the
-// held rows at their typed values (AllPointsStart.h), the start of the seed points and typed values,
-// the all-points pose with that start's R Dist, and the all-points start turned by the 23 turns of
-// a cube. It keeps the start whose run ends with the lowest weighted sum of squares (the first on a
-// tie: the same job gives the same result), and the iteration shown runs from there on all points
-// (or, after a sample, from the fit it reached there). It never accepts a step that raises the
-// weighted sum of squares of the distance misclosures: a plain step that would is replaced by one
-// of the Marquardt-damped normal equations (N + λ·diag(N))·x = w, λ growing tenfold from 1e-3. It
-// converges on a plain step below the threshold, or where the plain step promises to lower the sum
-// by less than 1e-8 of it. A normal matrix singular at the start values is "cannot determine" only
-// when it is singular at every start. The ordinary models iterate as specified.
+// The R Dist fit (distance rows) and the offset-vector fit (use-ABC terms) start where `start`
+// says: by default from the best fit of the start search (StartSearch.h). Where the search took
+// every used point, the iteration shown repeats the winning run from its start, every step of it
+// shown (and logged); where it took a sample, it goes on from the fit reached there. They never
+// accept a step that raises the weighted sum of squares: a plain step that would is taken together
+// with the plain step from where it leads when the two lower the sum (rows of very different
+// weights), else replaced by one of the Marquardt-damped normal equations (N + λ·diag(N))·x = w, λ
+// growing tenfold from 1e-3. They converge on a plain step below the threshold, or where the plain
+// step promises to lower the sum by less than 1e-8 of it. A normal matrix singular at the start
+// values is "cannot determine" only when it is singular at every start; tool offsets all alike
+// (every OCS point at one offset from its transformed MCS point, which the translation takes up as
+// well as a tool) are "cannot determine" too, in any order of the points; an exact fit on a normal
+// matrix singular to its accuracy lies on a family of exact fits and ends as an iteration that
+// cannot go on. The ordinary models iterate as specified, whatever `start` says.
 // A held translation beyond kLargestCoordinate is refused (CalcRefused) before any iteration.
 // On failure (a normal matrix singular at the start values, a step that is not finite, a point at
 // distance 0 in the R Dist mode, a refused input: a coordinate that is not finite or lies beyond
@@ -83,11 +107,11 @@ std::string convergenceRatioText(double pm, double den, const std::string& lengt
 // rotation, v, Qxx and P are as before the call.
 HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nObs,
                                  const ParamStates& ParamState, Matrix& Qxx, Matrix& v, Matrix& P,
-                                 EngineContext& ctx);
+                                 EngineContext& ctx, const SolveStart& start = {});
 
 // The same on the calculation's fields: UnknownCount, ObservationCount, CofactorMatrix, Residuals,
 // Weights; sets DistanceRowCount.
 HelmertOutcome solveLeastSquares(JobState& job, CalcResults& results, const ParamStates& ParamState,
-                                 EngineContext& ctx);
+                                 EngineContext& ctx, const SolveStart& start = {});
 
 }  // namespace kal

@@ -31,6 +31,10 @@ Matrix NormalEquations::rightHandSide() const {
 }
 
 std::int32_t findDependentUnknown(const Matrix& N, std::int32_t u) {
+    return findDependentUnknown(N, u, kDependenceRatio);
+}
+
+std::int32_t findDependentUnknown(const Matrix& N, std::int32_t u, double ratio) {
     // L·D·Lᵀ without exchanges: D(k) is the pivot the Gauss-Jordan inversion meets at step k.
     Matrix L(u, u);
     std::vector<double> D(static_cast<std::size_t>(u + 1), 0.0);
@@ -39,7 +43,7 @@ std::int32_t findDependentUnknown(const Matrix& N, std::int32_t u) {
         if (diag == 0.0) continue;  // no observation: its row and column are zero
         double dk = diag;
         for (std::int32_t j = 1; j < k; ++j) dk -= L(k, j) * L(k, j) * D[static_cast<std::size_t>(j)];
-        if (!(dk > kDependenceRatio * diag)) return k;
+        if (!(dk > ratio * diag)) return k;
         D[static_cast<std::size_t>(k)] = dk;
         for (std::int32_t i = k + 1; i <= u; ++i) {
             double s = N(i, k);

@@ -69,6 +69,8 @@ class NormalEquations {
 inline constexpr double kDependenceRatio = 1e-13;
 // (FindDependentUnknown)
 std::int32_t findDependentUnknown(const Matrix& N, std::int32_t u);
+// The same with another share than kDependenceRatio.
+std::int32_t findDependentUnknown(const Matrix& N, std::int32_t u, double ratio);
 
 // Solves a weighted least-squares step from its normal equations: Qxx (0..u, 0..u) := N⁻¹ by
 // matInvert, x (0..u, 0..1) := Qxx·w (SolveNormalEquations). Sizes Qxx and x itself. Throws NumericError when

@@ -81,9 +81,12 @@ void parameterSteps(JobState& job, const DisplayInput& in, ResultDisplay& d) {
                                         job.Rvec_z() * job.Rvec_z());
         if (std::isfinite(length)) job.RDist() = length;
     }
-    // 1. The value boxes; the scale xyz box only while it is estimated.
+    // 1. The value boxes; the scale xyz box only while it is estimated. After a calculation a held
+    // row's box keeps the value as typed.
+    auto keepsText = [&in](int slot) { return in.afterCalculation && in.ticks.held[at(slot)]; };
     for (int slot = kTraX; slot <= kRDist; ++slot) {
         if (slot == kScaleXYZ && !in.ticks.ticked[kScaleXYZ]) continue;
+        if (keepsText(slot)) continue;
         d.params[at(slot)].value = valueText(job, slot, p[at(slot)]);
     }
     // 2. What changed against the parameters before the calculation: angles without the prefix.
@@ -103,9 +106,9 @@ void parameterSteps(JobState& job, const DisplayInput& in, ResultDisplay& d) {
     // 4. The offset vector and R Dist, its length.
     if (job.UseAbcMode) {
         for (int slot = kRvecX; slot <= kRvecZ; ++slot)
-            d.params[at(slot)].value = lengthText(job, p[at(slot)]);
+            if (!keepsText(slot)) d.params[at(slot)].value = lengthText(job, p[at(slot)]);
     }
-    d.params[kRDist].value = lengthText(job, job.RDist());
+    if (!keepsText(kRDist)) d.params[kRDist].value = lengthText(job, job.RDist());
 }
 
 void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDisplay& d) {
@@ -253,6 +256,7 @@ std::string noSigmaTooltip(int norm) {
 DisplayTicks ticksOf(const ParameterPanel& panel) {
     DisplayTicks t;
     for (int slot = kTraX; slot <= kRDist; ++slot) t.ticked[at(slot)] = panel.row(slot).estimate;
+    for (int slot = kTraX; slot <= kRvecZ; ++slot) t.held[at(slot)] = panel.heldAtTypedValue(slot);
     t.useAbc = panel.useAbc();
     return t;
 }

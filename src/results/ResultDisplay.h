@@ -32,6 +32,9 @@ namespace kal {
 struct DisplayTicks {
     std::array<bool, kParamCount + 1> ticked{};  // slots 1..14; 15..17 unused
     bool useAbc = false;                         // "use ABC"
+    // Rows held at the value their box shows (ParameterPanel::heldAtTypedValue): after a calculation
+    // their boxes keep the typed text.
+    std::array<bool, kParamCount + 1> held{};
 };
 DisplayTicks ticksOf(const ParameterPanel& panel);
 

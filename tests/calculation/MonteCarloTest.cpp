@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 #include "calculation/MonteCarlo.h"
@@ -235,6 +236,37 @@ TEST(MonteCarlo, SigmaXyzOfARunTakesAllThreeAxes) {
     EXPECT_NEAR(sigmaXyzOf(session), std::sqrt(15.0), 1e-6);
     EXPECT_NEAR(f.job.SigmaXyz, std::sqrt(15.0), 1e-6);
     EXPECT_NEAR(r.Sz, 3.0, 1e-6);
+}
+
+// R Dist with Monte Carlo: every run starts from the undisturbed solution and, settling there, needs
+// no start of its own: a few iterations a run, each run's R Dist beside the undisturbed one, no box.
+TEST(MonteCarlo, RDistRunsGoOnFromTheUndisturbedSolution) {
+    SyntheticRecipe recipe = noisy(0.05);
+    recipe.points = 25;
+    CalculationFixture f(recipe);
+    std::mt19937_64 rng(9);
+    std::normal_distribution<double> g;
+    for (std::int32_t k = 1; k <= 25; ++k) {
+        double u[3] = {g(rng), g(rng), g(rng)};
+        const double len = std::hypot(u[0], u[1], u[2]);
+        f.job.OCS_X.set(k, f.job.OCS_X[k] + 80 * u[0] / len);
+        f.job.OCS_Y.set(k, f.job.OCS_Y[k] + 80 * u[1] / len);
+        f.job.OCS_Z[static_cast<std::size_t>(k)] += 80 * u[2] / len;
+    }
+    f.panel().setEstimate(kRDist, true);
+    monteCarlo(f, 30, 0.05);
+    int iterations = 0;  // panel 1 "Iteration  k" texts: one per iteration of every solve
+    f.progress.onPanel = [&](int panel, const std::string& text) {
+        if (panel == 1 && text.rfind("Iteration ", 0) == 0) ++iterations;
+    };
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_TRUE(f.prompter.texts().empty());
+    EXPECT_TRUE(f.job.McCompleted);
+    for (std::int32_t i = 1; i <= 30; ++i)
+        EXPECT_NEAR(f.job.McRuns[kRDist][static_cast<std::size_t>(i)], f.job.RDist(), 0.2) << i;
+    // 32 solves: the undisturbed one and the final one (each up to 8 iterations), and 30 runs, each
+    // settling in three from the undisturbed solution (from a start search of their own: five).
+    EXPECT_LE(iterations, 2 * 8 + 30 * 3) << iterations;
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "calculation/OneCalculation.h"
+#include "engine/ParameterStates.h"
 #include "engine/TransformModel.h"
 #include "platform/Regional.h"
+#include "results/ResultDisplay.h"
 #include "shared/Constants.h"
+#include "shared/NumberText.h"
 #include "support/CalculationFixture.h"
 
 namespace kal {
@@ -181,10 +184,48 @@ TEST(OneCalculation, FixedValueTypedUnderACommaKeepsItsFraction) {
     f.panel().setValueText(kTraX, "12,5");
     ASSERT_EQ(f.calculate(), CalcStatus::Solved);
     EXPECT_DOUBLE_EQ(f.job.TraX(), 12.5);
-    EXPECT_EQ(f.panel().row(kTraX).valueText, "12,500");
+    EXPECT_EQ(f.panel().row(kTraX).valueText, "12,5");  // a held row keeps the value as typed
     // Held at the value it shows, read back under the same separator.
     f.calculate();
     EXPECT_DOUBLE_EQ(f.job.TraX(), 12.5);
+}
+
+// A held row's box keeps the value as typed, digit for digit, after the calculation and after the
+// result display's refill; the next calculation holds that same value, not a rounded one. The
+// boxes of the estimated rows show their results rounded.
+TEST(OneCalculation, AHeldRowKeepsItsTypedDigitsInItsBoxAndInTheNextCalculation) {
+    struct Case {
+        int slot;
+        const char* typed;
+    };
+    const Case cases[] = {{kRotZ, "112.263643556"},
+                          {kRotX, "-0.0000123456789"},
+                          {kTraY, "-45.123456789"},
+                          {kTraX, "120.0000004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CalculationFixture f;
+        f.panel().setEstimate(c.slot, false);
+        f.panel().setValueText(c.slot, c.typed);
+        const double factor = c.slot >= kRotX ? f.job.AngleFactor : f.job.LengthFactor;
+        const double held = parameterStateNumber(c.typed) / factor;
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+            EXPECT_EQ(f.job.Params[static_cast<std::size_t>(c.slot)], held) << run;
+            EXPECT_EQ(f.panel().row(c.slot).valueText, c.typed) << run;
+            // The result display leaves the held box alone and fills the others.
+            DisplayInput in;
+            in.results = &f.results();
+            in.ticks = ticksOf(f.panel());
+            in.afterCalculation = true;
+            PrevStats prev;
+            const ResultDisplay d = showResults(f.job, in, prev);
+            EXPECT_FALSE(d.params[static_cast<std::size_t>(c.slot)].value.has_value()) << run;
+            EXPECT_TRUE(d.params[kTraZ].value.has_value());
+        }
+        // The other boxes show results rounded.
+        EXPECT_EQ(f.panel().row(kTraZ).valueText, formatNumber(f.job.TraZ(), f.job.LengthFormat));
+    }
 }
 
 TEST(OneCalculation, UntickedRowIsHeldAtTheValueItShows) {

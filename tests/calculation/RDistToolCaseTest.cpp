@@ -86,7 +86,7 @@ TEST(RDistToolCase, AHeldRDistGivesTheBestPoseWithIt) {
         ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
         EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
         EXPECT_EQ(f.job.RDist(), std::stod(typed));
-        EXPECT_EQ(f.panel().row(kRDist).valueText, std::string(typed) + ".000");
+        EXPECT_EQ(f.panel().row(kRDist).valueText, typed);  // a held row keeps the value as typed
         if (std::string(typed) == "50") {
             EXPECT_NEAR(f.job.TraX(), 100.0, 1e-5);
             EXPECT_NEAR(f.job.RotZ(), 30 * kPi / 180, 1e-8);
