@@ -403,6 +403,21 @@ INSTANTIATE_TEST_SUITE_P(
                         return lineMessage(r.ocsFile, "2 the value \"x\" is not a number");
                     },
                     PointLoadStatus::Refused},
+        // A coordinate no calculation can use is refused at the load, after the overwrite
+        // question, in the calculation's words; the job loaded before stays.
+        FailureCase{"CoordinateBeyondTheLimit",
+                    [](LoadFixture& f) {
+                        return request(example("cell-mcs.txt"),
+                                       f.dir.write("ocs.txt", "P1;1;2;3\nP2;1e300;5;6\nP3;7;8;9\n"));
+                    },
+                    true,
+                    [](const LoadFixture&, const PointLoadRequest& r) {
+                        return lineMessage(r.ocsFile,
+                                           "2 point \"P2\": its x coordinate 1E+300 millimeter is too large "
+                                           "for a calculation: coordinates are limited to \u00b11E+12 "
+                                           "millimeter. Correct the point, and load the file again.");
+                    },
+                    PointLoadStatus::Refused},
         FailureCase{"RobotFileWithDistances",
                     [](LoadFixture&) {
                         return request(example("cell-mcs-xyz.txt"), example("cell-ocs.dat"), kOcsKuka,
