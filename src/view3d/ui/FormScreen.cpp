@@ -101,6 +101,7 @@ FormScreen::FormScreen(GraphicsSession& session, ScreenServices services, platfo
     status_->addWidget(panel_);
     planePanel_ = new QLabel(status_);
     planePanel_->setObjectName("HidingPlaneStatus");
+    planePanel_->setMinimumWidth(1);  // its text is clipped rather than widening the window
     status_->addWidget(planePanel_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -114,6 +114,9 @@ ScreenNavigationInput::ScreenNavigationInput(FormScreen& window)
     for (std::size_t k = 0; k < panels_.size(); ++k) {
         panels_[k] = new QLabel(window.statusBar());
         panels_[k]->setObjectName(QString("StatusPanel%1").arg(k + 2));
+        // A long coordinate text is clipped, not made the window's minimum width: once a point was
+        // picked the window could no longer be narrowed below its status line.
+        panels_[k]->setMinimumWidth(1);
         window.statusBar()->addWidget(panels_[k]);
     }
 

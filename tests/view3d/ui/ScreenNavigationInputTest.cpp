@@ -186,6 +186,22 @@ TEST(ScreenNavigationInput, HoverFillsTheStatusPanels) {
     EXPECT_EQ(index->text(), "index 2");
 }
 
+TEST(ScreenNavigationInput, APickedPointsStatusTextDoesNotWidenTheWindowsMinimum) {
+    NavigatedScreen s;
+    s.surface()->setMinimumSize(50, 50);  // only the status line may set the minimum
+    s.surface()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QCoreApplication::processEvents();
+    s.window->redraw();
+    s.window->renderNow();
+    const int before = s.window->minimumSizeHint().width();
+    const auto& arrays = s.window->model().arrays;
+    QTest::mouseMove(s.surface(), {static_cast<int>(arrays.PixelX[2]), static_cast<int>(arrays.PixelY[2])});
+    s.input->flushMove();
+    QCoreApplication::processEvents();  // the layout takes the new texts
+    ASSERT_EQ(s.window->statusPanel()->text(), "Pnt.ID: P2");
+    EXPECT_EQ(s.window->minimumSizeHint().width(), before);
+}
+
 TEST(ScreenNavigationInput, AnimationRunsOnATimerPausesAndStopsWhenTheWindowCloses) {
     NavigatedScreen s;
     s.input->startAnalyse();
