@@ -87,11 +87,11 @@ Reached fitAndBest(const DishRecipe& recipe) {
     return {s.sum(result), s.sum(best)};
 }
 
-// On profiles of 5 and 20 mm steps the flow ends at the best fit of the true distances (on the
+// On profiles of 5, 20 and 50 mm steps the flow ends at the best fit of the true distances (on the
 // infinite lines of the segments it ended up to 170 times above it, "...ready").
-TEST(ParaboloidSurfaceFit, ProfilesOf5And20MmReachTheBestFitOfTheTrueDistances) {
+TEST(ParaboloidSurfaceFit, ProfilesOf5To50MmReachTheBestFitOfTheTrueDistances) {
     for (double focal : {200.0, 400.0})
-        for (double step : {5.0, 20.0})
+        for (double step : {5.0, 20.0, 50.0})
             for (double noise : {0.0, 0.01})
                 for (std::uint64_t seed : {1u, 2u}) {
                     SCOPED_TRACE(::testing::Message() << "f " << focal << ", step " << step << ", noise "
@@ -103,13 +103,30 @@ TEST(ParaboloidSurfaceFit, ProfilesOf5And20MmReachTheBestFitOfTheTrueDistances) 
 
 // A nearly flat dish (f 2000 mm, 40 points, 5 mm profile): its sum hardly changes along the valley
 // of tilt against sideways shift, whose floor the profile's vertices break into dimples. The flow
-// ends within 2 % of the best sum (it ended 12 % above it, and on the lines of the segments many
-// times above).
+// ends at the best sum (it ended 12 % above it, and on the lines of the segments many times
+// above). Of the dishes here the last had its lowest dimple two segments from where the fit first
+// settled, and ended 0.8 % above the best sum, 10 mm of tra x and tra y away from it.
 TEST(ParaboloidSurfaceFit, ANearlyFlatDishEndsAtTheBestSum) {
-    for (std::uint64_t seed : {1u, 2u, 3u}) {
+    for (std::uint64_t seed : {1u, 2u, 3u, 10u}) {
         SCOPED_TRACE(seed);
         const Reached r = fitAndBest(dish(2000.0, 5.0, 0.01, seed));
-        EXPECT_LE(r.sum, 1.02 * r.best) << r.sum / r.best;
+        EXPECT_LE(r.sum, r.best * (1.0 + 1e-6)) << r.sum / r.best;
+    }
+}
+
+// Flatter dishes on coarse profiles, where the fit first settled in a dimple far from the lowest:
+// f 1000 mm on a 20 mm profile (it ended 6 % above the best sum, 3 sigmas of rot y' away, four
+// segments along the valley) and on a 50 mm profile (17 % above it, across the second weakest
+// direction).
+TEST(ParaboloidSurfaceFit, DishesWhoseLowestDimpleLiesFarFromTheFirstFitEndThere) {
+    struct Case {
+        double focal, step;
+        std::uint64_t seed;
+    };
+    for (const Case& c : {Case{1000.0, 20.0, 10}, Case{1000.0, 50.0, 6}}) {
+        SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step << ", seed " << c.seed);
+        const Reached r = fitAndBest(dish(c.focal, c.step, 0.01, c.seed));
+        EXPECT_LE(r.sum, r.best * (1.0 + 1e-6)) << r.sum / r.best;
     }
 }
 
@@ -215,8 +232,8 @@ TEST(ParaboloidSurfaceFit, TheClosingCofactorsAreTheInverseNormalMatrixOfTheDist
 // scatter as the sigmas shown say, within 20 %, on a steep, a middle and a flat dish. The sigmas
 // shown were 4 to 41 times smaller than the scatter (on the flat dish tra x scattered by 22.6 mm
 // where its sigma showed 0.0009 mm).
-void expectSigmasDescribeTheScatter(double focal, bool turnFree) {
-    DishRecipe r = dish(focal, 0.5, 0.0, 7);
+void expectSigmasDescribeTheScatter(double focal, bool turnFree, double profileStep = 0.5) {
+    DishRecipe r = dish(focal, profileStep, 0.0, 7);
     const JobState clean = testing::makeDishJob(r);
     // The values compared: all five with rot z'' held; those the points determine with it free.
     const std::vector<int> slots = turnFree ? std::vector<int>{kTraZ, kRotX, kRotY}
@@ -268,6 +285,13 @@ TEST(ParaboloidSurfaceFit, SigmasDescribeTheScatterOfAFlatDish) {
 }
 TEST(ParaboloidSurfaceFit, SigmasOfWhatTheTurnLeavesDescribeTheScatter) {
     expectSigmasDescribeTheScatter(200.0, true);
+}
+// The dishes users read against 5 mm profiles, steep and middle.
+TEST(ParaboloidSurfaceFit, SigmasDescribeTheScatterOnA5MmProfile) {
+    for (double focal : {50.0, 200.0}) {
+        SCOPED_TRACE(focal);
+        expectSigmasDescribeTheScatter(focal, false, 5.0);
+    }
 }
 
 // The rule by which another start replaces the fit kept so far: a sum lower by more than rounding.
