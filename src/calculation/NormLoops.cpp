@@ -71,6 +71,17 @@ std::string endedAtStep(const char* loop, std::int32_t step, const NumericError&
 // valleys; the ordinary models start as specified in every step).
 SolveStart goOnFrom(const JobState& job) { return {SolveStart::From::Given, job.Params}; }
 
+// A loop that ends on its own rule with the solution of a solve that stopped at the iteration
+// limit: the steps show no box of their own, so the calculation says it here, once. Without it a
+// solution that is no fit of its weights would end as if converged.
+void tellUnconverged(const CalcSession& s, const HelmertOutcome& out) {
+    for (const EngineWarning& w : out.warnings)
+        if (w.kind == EngineWarning::Kind::IterationLimit) {
+            s.message(w.text);
+            return;
+        }
+}
+
 }  // namespace
 
 CalcStatus runL1Loop(CalcSession& s) {
@@ -93,8 +104,9 @@ CalcStatus runL1Loop(CalcSession& s) {
         const double previous = sum;
         sum = 0.0;
         ++iteration;
+        HelmertOutcome out;
         try {
-            solveShowingWarnings(s, start, SolveRole::LoopStep);
+            out = solveShowingWarnings(s, start, SolveRole::LoopStep);
         } catch (const NumericError& e) {
             // One step that fails ends the loop, not the calculation: the data determined the
             // steps before it.
@@ -135,7 +147,10 @@ CalcStatus runL1Loop(CalcSession& s) {
         s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * change));
         s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
         if (job.StopFlag) return CalcStatus::Stopped;
-        if (change < res.NormTolerance) return CalcStatus::Solved;
+        if (change < res.NormTolerance) {
+            tellUnconverged(s, out);
+            return CalcStatus::Solved;
+        }
         if (iteration >= s.loopCap) {
             if (bestStep != iteration) restoreStep(s, *best);
             s.message(notConverged("L1", s.loopCap, bestStep));
@@ -212,6 +227,7 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     CalcStatus status = CalcStatus::Solved;
     // The parameters of the solution before the current one: the final solve goes back to its weights.
     std::array<double, kParamCount + 1> before = job.Params;
+    bool told = false;  // the loop's one message is out
     for (;;) {
         const double previous = e.vmax;
         e.vmax = -1e11;
@@ -246,6 +262,7 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
         }
         if (iteration >= s.loopCap) {
             s.message(notConverged("minimax", s.loopCap, s.loopCap));
+            told = true;
             break;
         }
     }
@@ -254,8 +271,10 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     scaleWeight(res, rDistMode, imaxBefore, 1.0 / kFactor);
     scaleWeight(res, rDistMode, e.imin, kFactor);
     scaleWeight(res, rDistMode, iminBefore, kFactor);
-    solveShowingWarnings(s, {SolveStart::From::Given, before}, SolveRole::LoopStep);
+    const HelmertOutcome out =
+        solveShowingWarnings(s, {SolveStart::From::Given, before}, SolveRole::LoopStep);
     if (job.StopFlag) status = CalcStatus::Stopped;
+    if (!told && status != CalcStatus::Stopped) tellUnconverged(s, out);
 
     Extremes last = extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0});
     showVmax(s, last.vmax, iteration);

@@ -14,7 +14,8 @@
 // stays in the valley of its L2 fit. A step shows no box of its own: the calculation ends with at
 // most one message, saying how the loop ended. A step whose solve fails ends the loop, not the
 // calculation: L1 keeps the step with the lowest sum of absolute residuals (as it does when the
-// bound ends it), minimax the solution before the failed step.
+// bound ends it), minimax the solution before the failed step. A loop that ends by its own rule on a
+// solution whose solve stopped at the iteration limit says so with the solver's words, once.
 #include <cstdint>
 
 #include "calculation/CalcSession.h"

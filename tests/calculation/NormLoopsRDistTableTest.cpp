@@ -1,9 +1,9 @@
-// The L1 and minimax loops with R Dist on generated tool jobs: 12 to 30 points, tools of 20 to 200
-// mm, noise of 0.02 to 0.2 mm, up to three points off their sphere by 2 to 6 mm, rot y' near ±90° in
-// some. Each calculation shows at most one message and ends at its norm's optimum as closely as the
-// loop as specified does from a good L2 fit: the loop made here, independent of the program, on the
-// best fit of a multi-start Levenberg–Marquardt fit (support/ToolReferenceFit.h), every step's
-// weighted fit going on from the step before.
+// The L1 and minimax loops with R Dist on generated tool jobs: 12 to 30 points (7 to 11 in one table
+// of each norm), tools of 20 to 200 mm, noise of 0.02 to 0.2 mm, up to three points off their sphere
+// by 2 to 6 mm, rot y' near ±90° in some. Each calculation shows at most one message and ends at its
+// norm's optimum as closely as the loop as specified does from a good L2 fit: the loop made here,
+// independent of the program, on the best fit of a multi-start Levenberg–Marquardt fit
+// (support/ToolReferenceFit.h), every step's weighted fit going on from the step before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,12 +31,14 @@ struct LoopJob {
     std::string text;
 };
 
-LoopJob generateLoopJob(std::uint64_t index) {
-    std::mt19937_64 rng(71000 + index);
+// `few`: 7 to 11 points, where a step's fit has least to hold it in its valley.
+LoopJob generateLoopJob(std::uint64_t index, bool few) {
+    std::mt19937_64 rng((few ? 72000 : 71000) + index);
     auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     std::normal_distribution<double> g;
     SyntheticRecipe recipe;
-    recipe.points = 12 + static_cast<std::int32_t>(index % 19);
+    recipe.points =
+        few ? 7 + static_cast<std::int32_t>(index % 5) : 12 + static_cast<std::int32_t>(index % 19);
     recipe.seed = 500 + index;
     recipe.truth.tra[0] = uni(-2000, 2000), recipe.truth.tra[1] = uni(-2000, 2000),
     recipe.truth.tra[2] = uni(-2000, 2000);
@@ -165,10 +167,10 @@ struct Tally {
     }
 };
 
-void runTable(std::int16_t norm, std::uint64_t first, std::uint64_t last) {
+void runTable(std::int16_t norm, std::uint64_t first, std::uint64_t last, bool few = false) {
     Tally t;
     for (std::uint64_t index = first; index < last; ++index) {
-        LoopJob l = generateLoopJob(index);
+        LoopJob l = generateLoopJob(index, few);
         RefParams held{};
         held[kRefS] = 1.0;
         const ReferenceFit l2 = referenceToolFit(l.pts, held, poseAndRDist(), 0.2, 90 + index);
@@ -213,11 +215,18 @@ TEST(NormLoopsWithRDist, L1CalculationsEndAtTheL1OptimumWithAtMostOneMessagePart
 TEST(NormLoopsWithRDist, L1CalculationsEndAtTheL1OptimumWithAtMostOneMessagePart2) {
     runTable(kNormL1, 20, 40);
 }
+TEST(NormLoopsWithRDist, L1CalculationsOnSevenToElevenPointsEndAtTheL1OptimumWithAtMostOneMessage) {
+    runTable(kNormL1, 0, 40, true);
+}
 TEST(NormLoopsWithRDist, MinimaxCalculationsEndAtTheirOptimumWithAtMostOneMessagePart1) {
     runTable(kNormMinimax, 0, 20);
 }
 TEST(NormLoopsWithRDist, MinimaxCalculationsEndAtTheirOptimumWithAtMostOneMessagePart2) {
     runTable(kNormMinimax, 20, 40);
+}
+
+TEST(NormLoopsWithRDist, MinimaxCalculationsOnSevenToElevenPointsEndAtTheirOptimumWithAtMostOneMessage) {
+    runTable(kNormMinimax, 0, 40, true);
 }
 
 }  // namespace

@@ -315,5 +315,24 @@ TEST(RunL1Loop, InTheRDistModeWeighsEachPointByItsDistanceResidualAndCountsItsMe
     EXPECT_NEAR(1e12 - std::stod(sums.front().substr(6)), expectedSum, 2e-3);
 }
 
+// Steps whose solves end at the iteration limit (one iteration allowed; the ordinary model starts
+// every step from its seed solution): the steps show no box of their own, and the calculation ends
+// with the one message that says its solution is not converged, under both norms.
+TEST(NormLoops, StepsAtTheIterationLimitEndWithOneMessageThatSaysSo) {
+    for (const std::int16_t norm : {kNormL1, kNormMinimax}) {
+        SCOPED_TRACE(norm);
+        SyntheticRecipe recipe;
+        recipe.points = 12;
+        recipe.noise = 0.2;
+        CalculationFixture f(recipe);
+        f.job.MaxIteration = 1;
+        f.panel().selectNorm(norm);
+        EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.prompter.texts()[0],
+                  "Calculation stopped after 1 Iterations, Convergence not reached yet!");
+    }
+}
+
 }  // namespace
 }  // namespace kal
