@@ -32,7 +32,7 @@ constexpr int kSampleSteps = 30;
 constexpr double kTurnShare = 1e-6;
 // The walk along the floor of a valley: its rounds and the weakest directions it tries.
 constexpr int kValleyRounds = 4;
-constexpr int kValleyDirections = 3;
+constexpr int kValleyDirections = 5;
 constexpr double kValleyReaches[] = {0.25, -0.25, 0.5, -0.5, 1.0, -1.0,
                                      2.0,  -2.0,  4.0, -4.0, 8.0, -8.0};  // segments
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
@@ -222,11 +222,12 @@ class ParaboloidStepper {
     // Where the points leave a valley of nearly equal fits (a flat dish: tilt against sideways
     // shift), the profile's vertices break its floor into dimples a fraction of a profile step
     // apart, each a minimum of its own. From the best fit the walk tries the next dimples along the
-    // valley's three weakest directions, moving the points by a quarter, a half, one, two, four and
+    // valley's five weakest directions, moving the points by a quarter, a half, one, two, four and
     // eight segments of the profile both ways and fitting again, and goes on from a lower one. The
     // lowest dimple can lie some segments away (on a flat dish read against a 5 mm profile, two
     // segments from where the fit first settled, 0.8 % above the best sum; on a dish of f 1000 mm
-    // read against a 20 mm profile, 6 % above it), or across the second weakest direction.
+    // read against a 20 mm profile, 6 % above it), or across a weaker direction than the second
+    // (f 2000 mm on a 50 mm profile: 60 % above it until the fifth was tried).
     void walkTheValleyFloor(const Matrix& sample, Pose& best, double& bestSum) {
         JobState& job = s_.job;
         const Matrix& profile = job.ShapeProfile;

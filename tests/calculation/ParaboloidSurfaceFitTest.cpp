@@ -117,13 +117,15 @@ TEST(ParaboloidSurfaceFit, ANearlyFlatDishEndsAtTheBestSum) {
 // Flatter dishes on coarse profiles, where the fit first settled in a dimple far from the lowest:
 // f 1000 mm on a 20 mm profile (it ended 6 % above the best sum, 3 sigmas of rot y' away, four
 // segments along the valley) and on a 50 mm profile (17 % above it, across the second weakest
-// direction).
+// direction); f 2000 mm and f 1000 mm on 50 mm profiles (60 % and 7 % above it, across the fourth
+// and fifth weakest directions).
 TEST(ParaboloidSurfaceFit, DishesWhoseLowestDimpleLiesFarFromTheFirstFitEndThere) {
     struct Case {
         double focal, step;
         std::uint64_t seed;
     };
-    for (const Case& c : {Case{1000.0, 20.0, 10}, Case{1000.0, 50.0, 6}}) {
+    for (const Case& c :
+         {Case{1000.0, 20.0, 10}, Case{1000.0, 50.0, 6}, Case{2000.0, 50.0, 1}, Case{1000.0, 50.0, 9}}) {
         SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step << ", seed " << c.seed);
         const Reached r = fitAndBest(dish(c.focal, c.step, 0.01, c.seed));
         EXPECT_LE(r.sum, r.best * (1.0 + 1e-6)) << r.sum / r.best;
