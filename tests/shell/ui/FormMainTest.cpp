@@ -377,6 +377,7 @@ TEST(FormMain, AWorkStopForACloseThatIsRefusedAfterwardsIsReleased) {
     QSignalSpy ended(&f.w, &FormMain::closedForGood);
     f.w.setLongWorkRunning(true);
     EXPECT_FALSE(f.w.close());
+    EXPECT_EQ(guardCalls, 0);  // the shut-down flow waits for the work
     f.w.setLongWorkRunning(false);
     EXPECT_TRUE(waitFor([&] { return guardCalls == 1; }));
     EXPECT_TRUE(f.w.isVisible());
