@@ -198,8 +198,6 @@ BorderPlan planBorderRun(const FlagLayoutInput& in, const PointCloud& cloud, con
     return plan;
 }
 
-}  // namespace
-
 // "1 flag", "2 flags".
 std::string counted(std::int64_t n, const char* thing) {
     return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
@@ -219,6 +217,8 @@ std::string shortageReason(FlagShortage shortage) {
     }
     return numbers;
 }
+
+}  // namespace
 
 std::string tooManyFlagsQuestion(std::int64_t flags, std::int64_t legible) {
     return "This would put " + counted(flags, "flag") + " into a picture that has room for " +
