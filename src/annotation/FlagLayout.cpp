@@ -198,31 +198,50 @@ BorderPlan planBorderRun(const FlagLayoutInput& in, const PointCloud& cloud, con
     return plan;
 }
 
+// "1 flag", "2 flags".
+std::string counted(std::int64_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+// Why points of a run get no flag.
+std::string shortageReason(FlagShortage shortage) {
+    const std::string numbers = "a graphics window holds at most " + counted(kMaxFlagNumber, "flag");
+    const std::string cells = "the picture has room for no more flags side by side";
+    switch (shortage) {
+        case FlagShortage::Cells:
+            return cells;
+        case FlagShortage::Numbers:
+            return numbers;
+        case FlagShortage::CellsAndNumbers:
+            return numbers + " and " + cells;
+    }
+    return numbers;
+}
+
 }  // namespace
 
 std::string tooManyFlagsQuestion(std::int64_t flags, std::int64_t legible) {
-    return "This would put " + std::to_string(flags) + " flags into a picture that has room for " +
-           std::to_string(legible) +
-           " flags side by side: the flags would cover one another and could not be read.\n\n"
+    return "This would put " + counted(flags, "flag") + " into a picture that has room for " +
+           counted(legible, "flag") +
+           " side by side: the flags would cover one another and could not be read.\n\n"
            "Put the flags all the same?";
 }
 
-std::string fewerFlagsQuestion(std::int64_t flags, std::int64_t put, bool cellsRunOut, std::int64_t legible) {
-    std::string text =
-        "This would put " + std::to_string(put) + " flags on " + std::to_string(flags) + " points: ";
-    text += cellsRunOut ? "the picture has room for no more flags side by side"
-                        : "a graphics window holds at most " + std::to_string(kMaxFlagNumber) + " flags";
-    text += ", so " + std::to_string(flags - put) + " points would get no flag.";
+std::string fewerFlagsQuestion(std::int64_t flags, std::int64_t put, FlagShortage shortage,
+                               std::int64_t legible) {
+    std::string text = "This would put " + counted(put, "flag") + " on " + counted(flags, "point") + ": ";
+    text += shortageReason(shortage);
+    text += ", so " + counted(flags - put, "point") + " would get no flag.";
     if (legible > 0)
-        text += " The picture has room for " + std::to_string(legible) +
-                " flags side by side: the flags would cover one another and could not be read.";
-    return text + "\n\nPut the " + std::to_string(put) + " flags?";
+        text += " The picture has room for " + counted(legible, "flag") +
+                " side by side: the flags would cover one another and could not be read.";
+    return text + "\n\nPut the " + counted(put, "flag") + "?";
 }
 
-std::string flagLimitMessage(std::int64_t put, std::int64_t without) {
-    return std::to_string(put) + " flags were put; " + std::to_string(without) +
-           " points got no flag: a graphics window holds at most " + std::to_string(kMaxFlagNumber) +
-           " flags.";
+std::string flagLimitMessage(std::int64_t put, std::int64_t without, FlagShortage shortage) {
+    return counted(put, "flag") + (put == 1 ? " was" : " were") + " put; " + counted(without, "point") +
+           " got no flag: " +
+           shortageReason(shortage == FlagShortage::Cells ? FlagShortage::Numbers : shortage) + ".";
 }
 
 std::int64_t legibleFlagCount(const FlagLayoutInput& in) {
@@ -342,11 +361,18 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
             in.flagHeight = height;
         }
 
-        // Points without a cell, or more flags than the window can number: say how many it puts.
-        wanted = plan.flagsMade;
+        // Points without a cell, or more flags than the window can number: say how many it puts,
+        // and what runs out first. Every point the run is asked to flag counts, also those the
+        // numbers leave after the cells are planned.
+        wanted = points;
         const std::int64_t willPut = std::min(plan.flagsMade, numbersLeft);
+        const FlagShortage shortage =
+            numbersLeft < plan.flagsMade
+                ? (plan.flagsMade < points ? FlagShortage::CellsAndNumbers : FlagShortage::Numbers)
+                : (plan.flagsMade < numbersLeft ? FlagShortage::Cells : FlagShortage::CellsAndNumbers);
+        outcome.shortage = shortage;
         if (willPut < points && services.prompter &&
-            services.prompter->message(fewerFlagsQuestion(points, willPut, plan.flagsMade < points, 0),
+            services.prompter->message(fewerFlagsQuestion(points, willPut, shortage, 0),
                                        platform::Buttons::YesNo, {},
                                        platform::Icon::Question) != platform::Answer::Yes) {
             outcome.declined = true;
@@ -362,7 +388,8 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
             }
             if (!put(f.row, f.x, f.y, f.made)) break;
         }
-        outcome.screenFull = plan.full;
+        // The numbers ran out before the cells: the limit's message says both.
+        outcome.screenFull = plan.full && !outcome.limitReached;
         return outcome;
     }
 
@@ -377,7 +404,8 @@ FlagLayoutOutcome putFlagsOnAllPoints(const FlagLayoutInput& given, const PointC
         const std::int64_t legible = legibleFlagCount(given), willPut = std::min(wanted, numbersLeft);
         std::string question;
         if (willPut < wanted)
-            question = fewerFlagsQuestion(wanted, willPut, false, willPut > legible ? legible : 0);
+            question =
+                fewerFlagsQuestion(wanted, willPut, FlagShortage::Numbers, willPut > legible ? legible : 0);
         else if (wanted > legible)
             question = tooManyFlagsQuestion(wanted, legible);
         if (!question.empty() &&

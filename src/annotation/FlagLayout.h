@@ -36,15 +36,20 @@ inline constexpr const char* kFlagRunCaption = "put Flag on all visible Points -
 // would put and the number that fit side by side.
 std::string tooManyFlagsQuestion(std::int64_t flags, std::int64_t legible);
 
-// The question before a run that can put only `put` of the `flags` it was asked for: a border run
-// whose cells run out (`cellsRunOut`), or a run that reaches the highest flag number a window
-// holds. `legible` adds the note on flags that would cover one another (close and radial rules;
-// 0 leaves it out).
-std::string fewerFlagsQuestion(std::int64_t flags, std::int64_t put, bool cellsRunOut, std::int64_t legible);
+// What runs out before a run has flagged every point: the free cells of a border run, the flag
+// numbers a window holds, or both (the numbers first and the cells after them, or both at once).
+enum class FlagShortage : std::uint8_t { Cells, Numbers, CellsAndNumbers };
 
-// After a run that stopped at the highest flag number: how many flags it put and how many points
-// got none.
-std::string flagLimitMessage(std::int64_t put, std::int64_t without);
+// The question before a run that can put only `put` of the `flags` it was asked for, saying what
+// runs out. `legible` adds the note on flags that would cover one another (close and radial rules;
+// 0 leaves it out).
+std::string fewerFlagsQuestion(std::int64_t flags, std::int64_t put, FlagShortage shortage,
+                               std::int64_t legible);
+
+// After a run that stopped at the highest flag number: how many flags it put, how many of the
+// points it was asked for got none, and what ran out (the numbers, or the numbers and the cells).
+std::string flagLimitMessage(std::int64_t put, std::int64_t without,
+                             FlagShortage shortage = FlagShortage::Numbers);
 
 // The highest flag number a window holds: flag numbers are 16-bit in the job file.
 inline constexpr std::int64_t kMaxFlagNumber = 32767;
@@ -226,11 +231,12 @@ using PutFlagAt = std::function<bool(std::int32_t row, float x, float y)>;
 
 struct FlagLayoutOutcome {
     int flagsPut = 0;
-    bool screenFull = false;        // the caller shows kScreenFullMessage once
+    bool screenFull = false;        // the caller shows kScreenFullMessage once (not with limitReached)
     bool declined = false;          // the user chose not to put flags that cannot be read: none put
     bool stopped = false;           // Stop ended the run; the flags put before stay
     bool limitReached = false;      // the window ran out of flag numbers: the caller says how many
-    std::int64_t flagsLeftOut = 0;  // with limitReached: the points that got no flag for it
+    std::int64_t flagsLeftOut = 0;  // with limitReached: the points of the run that got no flag
+    FlagShortage shortage = FlagShortage::Numbers;  // with limitReached: what ran out
 };
 
 // What a layout run needs for long work; each may be null (no question, no window, no events).

@@ -572,7 +572,8 @@ FlagLayoutOutcome FlagWindows::putFlagsOnAllVisiblePoints(FormScreen& window,
     }
     if (alive.isNull()) return outcome;
     if (outcome.screenFull) prompter_.message(kScreenFullMessage);
-    if (outcome.limitReached) prompter_.message(flagLimitMessage(outcome.flagsPut, outcome.flagsLeftOut));
+    if (outcome.limitReached)
+        prompter_.message(flagLimitMessage(outcome.flagsPut, outcome.flagsLeftOut, outcome.shortage));
     if (outcome.declined) return outcome;
     window.redraw();
     window.storeView();

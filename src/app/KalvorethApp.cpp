@@ -29,6 +29,9 @@ KalvorethApp::KalvorethApp(GuardedApplication& app)
     main_.windowPositions().setProblemReporter(
         [&startUp](const std::string& why) { startUp.reportSettingsProblem(why); });
     main_.setCloseGuard([&startUp] { return startUp.shutDown(); });
+    // Whatever else is still shown (a window of its own, a message), the closed main window ends
+    // the program: no process stays behind without a window.
+    QObject::connect(&main_, &FormMain::closedForGood, &app_, &QCoreApplication::quit, Qt::QueuedConnection);
 
     calculationWindows_ = std::make_unique<CalculationWindows>(
         job_, events_, main_, prompter_, [&startUp] { return startUp.settingsWritable(); });

@@ -358,11 +358,12 @@ void refuseHeldTranslationsBeyondTheLimit(const JobState& job, const DesignLayou
             continue;
         const double f = job.LengthFactor > 0.0 && std::isfinite(job.LengthFactor) ? job.LengthFactor : 1.0;
         const std::string unit = f == job.LengthFactor ? job.LengthUnitName : std::string("millimeter");
-        const std::string shown = std::isfinite(value) ? exponentText(value * f) + " " + unit : "not finite";
+        const BeyondLimitTexts texts =
+            beyondLimitTexts(std::isfinite(value) ? value * f : 0.0, kLargestCoordinate * f);
+        const std::string shown = std::isfinite(value) ? texts.value + " " + unit : "not finite";
         throw CalcRefused("The held \"" + std::string(parameterCaption(k)) + "\": its value " + shown +
-                          " is too large for a calculation: coordinates are limited to \u00b1" +
-                          exponentText(kLargestCoordinate * f) + " " + unit +
-                          ". Correct the value, and calculate again.");
+                          " is too large for a calculation: coordinates are limited to \u00b1" + texts.limit +
+                          " " + unit + ". Correct the value, and calculate again.");
     }
 }
 

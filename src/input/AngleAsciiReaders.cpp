@@ -53,7 +53,13 @@ OcsPointSet readAngleLayout(std::string_view bytes, const std::string& path, con
 OcsPointSet parseXyzAbcFile(std::string_view bytes, const std::string& path, const ReadOptions& options) {
     auto set = readAngleLayout(
         bytes, path, options, 6,
-        [&](OcsPointSet& s, const std::string& name, const double* v, std::int32_t, auto unit) {
+        [&](OcsPointSet& s, const std::string& name, const double* v, std::int32_t row, auto unit) {
+            // A, B and C, limited as every reader limits robot angles.
+            static const char* const kAngles[3] = {"A angle", "B angle", "C angle"};
+            for (int k = 0; k < 3; ++k)
+                if (!angleWithinLimit(options, v[3 + k]))
+                    controller::refuseRow(options, path, row,
+                                          angleRefusal(options, name, kAngles[k], v[3 + k]));
             const double lf = options.lengthFactor, af = options.angleFactor;
             s.add(name, unit(v[0], lf), unit(v[1], lf), unit(v[2], lf), unit(v[3], af), unit(v[4], af),
                   unit(v[5], af));

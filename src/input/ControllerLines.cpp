@@ -37,6 +37,15 @@ double coordinate(std::string_view text, int axis, std::string_view key, std::st
     return shown / options.lengthFactor;
 }
 
+double angle(std::string_view text, std::string_view key, std::string_view point, const ReadOptions& options,
+             const std::string& path, std::int32_t row, const std::string& heading) {
+    const double shown = number(text, 1.0, options, path, row, key, heading);
+    if (!angleWithinLimit(options, shown))
+        refuseRow(options, path, row, angleRefusal(options, point, std::string(key) + " angle", shown),
+                  heading);
+    return shown / options.angleFactor;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -25,6 +25,12 @@ double coordinate(std::string_view text, int axis, std::string_view key, std::st
                   const ReadOptions& options, const std::string& path, std::int32_t row,
                   const std::string& heading = {});
 
+// A robot angle of point `point`, written with "." in the display angle unit as the file's
+// component `key` (its name in the messages: "A angle"), in radians; refuses the row when the text
+// is no number or the angle lies beyond the limit (angleRefusal).
+double angle(std::string_view text, std::string_view key, std::string_view point, const ReadOptions& options,
+             const std::string& path, std::int32_t row, const std::string& heading = {});
+
 // Case-insensitive comparison of ASCII keywords.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 

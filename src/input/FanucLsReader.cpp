@@ -110,10 +110,10 @@ OcsPointSet parseFanucLsFile(std::string_view bytes, const std::string& path, co
                        "the position " + name + " has no component " + key + " (\"" + key + " = ...\")");
             if (!found[k].hasUnit)
                 refuse(found[k].row, "the component " + key + " of position " + name + " has no unit");
-            v[k] = k < 3 ? controller::coordinate(found[k].value, static_cast<int>(k), key, name, options,
-                                                  path, found[k].row, kHeading)
-                         : controller::number(found[k].value, options.angleFactor, options, path,
-                                              found[k].row, key, kHeading);
+            v[k] = k < 3
+                       ? controller::coordinate(found[k].value, static_cast<int>(k), key, name, options, path,
+                                                found[k].row, kHeading)
+                       : controller::angle(found[k].value, key, name, options, path, found[k].row, kHeading);
         }
         // A = R (about z), B = P (about y'), C = W (about x'').
         set.add(name, v[0], v[1], v[2], v[5], v[4], v[3]);

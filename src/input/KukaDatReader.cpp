@@ -115,8 +115,7 @@ OcsPointSet parseKukaDatFile(std::string_view bytes, const std::string& path, co
             v[j] = controller::coordinate(text[j], static_cast<int>(j), std::string(1, kKeys[j]), name,
                                           options, path, row);
         for (std::size_t j = 3; j < kKeys.size(); ++j)
-            v[j] = controller::number(text[j], options.angleFactor, options, path, row,
-                                      std::string(1, kKeys[j]));
+            v[j] = controller::angle(text[j], std::string(1, kKeys[j]), name, options, path, row);
         set.add(name, v[0], v[1], v[2], v[3], v[4], v[5]);
     }
     if (set.points.count() == 0) {

@@ -253,6 +253,7 @@ ReadOptions readOptionsFor(const JobState& job, platform::Prompter* prompter) {
     options.lengthFactor = job.LengthFactor;
     options.angleFactor = job.AngleFactor;
     if (!job.LengthUnitName.empty()) options.lengthUnitName = job.LengthUnitName;
+    if (!job.AngleUnitName.empty()) options.angleUnitName = job.AngleUnitName;
     return options;
 }
 

@@ -34,6 +34,17 @@ std::string coordinateRefusal(const ReadOptions& options, std::string_view point
            ". Correct the point, and load the file again.";
 }
 
+bool angleWithinLimit(const ReadOptions& options, double shown) {
+    return withinAngleLimit(shown, options.angleFactor);
+}
+
+std::string angleRefusal(const ReadOptions& options, std::string_view point, std::string_view what,
+                         double shown) {
+    return "point \"" + std::string(point) +
+           "\": " + angleBeyondLimitText(what, shown, options.angleFactor, options.angleUnitName) +
+           ". Correct the point, and load the file again.";
+}
+
 void checkUnitFactors(const ReadOptions& options) {
     auto ok = [](double f) { return std::isfinite(f) && f > 0.0; };
     if (!ok(options.lengthFactor) || !ok(options.angleFactor))

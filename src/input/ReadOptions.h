@@ -22,8 +22,9 @@ struct ReadOptions {
     // Display units per millimetre and per radian: file values are in display units.
     double lengthFactor = 1.0;
     double angleFactor = 1.0;
-    // Name of the display length unit, for the shape profile's report.
+    // Names of the display units, for the shape profile's report and the limit messages.
     std::string lengthUnitName = "millimeter";
+    std::string angleUnitName = "rad";
     // The load's progress, told as the lines of a long file are read (its Cancel ends the read
     // with LoadStopped); null: none.
     LoadProgress* progress = nullptr;
@@ -53,6 +54,16 @@ bool coordinateWithinLimit(const ReadOptions& options, double shown);
 // point (the line's name, or its number in a file without names); `what` the coordinate.
 std::string coordinateRefusal(const ReadOptions& options, std::string_view point, std::string_view what,
                               double shown);
+
+// Whether an angle read in the display angle unit (`shown`) lies within the angle limit
+// (kLargestAngleDegrees); false when it is not finite.
+bool angleWithinLimit(const ReadOptions& options, double shown);
+
+// The text a reader refuses such an angle with: 'point "P1": its A angle 1E+12 degree is too large
+// for a calculation: angles are limited to ±1E+06 degree. Correct the point, and load the file
+// again.' `what` names the angle as the file does ("A angle", "W angle").
+std::string angleRefusal(const ReadOptions& options, std::string_view point, std::string_view what,
+                         double shown);
 
 // Throws std::invalid_argument unless the unit factors are positive and finite (0 means the
 // units were never fixed, and dividing by it would store infinities).

@@ -140,6 +140,44 @@ void refuseCoordinatesBeyondTheLimit(const JobState& j) {
                            k == 1 ? "r value" : "z value", j.ShapeProfile(i, k));
 }
 
+// The robot angles the use-ABC terms take, within the angle limit, and the offset vector, within
+// the coordinate limit (it is a length the tool adds to every point); each shown in the job's own
+// unit. An angle is compared as a reader compares it after dividing by the unit's factor, so every
+// angle a reader took under the job's unit reads back.
+void refuseAnglesAndOffsetBeyondTheLimit(const JobState& j) {
+    if (j.KukaOcsMode || j.QuatOcsMode) {
+        const double af = angleFactorOf(j.AngleUnitName).value_or(0.0);
+        const double usable = std::isfinite(af) && af > 0.0 ? af : 180.0 / kUnitPi;
+        const double largest = largestShownAngle(af) / usable;
+        static const char* const kWhat[4] = {"", "A angle", "B angle", "C angle"};
+        for (std::int32_t i = 1; i <= j.OcsAngles.rows(); ++i)
+            for (int k = 1; k <= 3; ++k) {
+                const double radians = j.OcsAngles(i, k);
+                if (std::fabs(radians) <= largest) continue;
+                const std::string name = i <= j.OcsCount && static_cast<std::size_t>(i) < j.OCS_Name.size()
+                                             ? "\"" + j.OCS_Name[static_cast<std::size_t>(i)] + "\""
+                                             : std::to_string(i);
+                // An angle too large for the display unit itself is shown in radians.
+                const bool shownInUnit = std::isfinite(radians * usable);
+                throw JobFileCoordinateError(
+                    "OCS point " + name + ": " +
+                    angleBeyondLimitText(kWhat[k], shownInUnit ? radians * usable : radians,
+                                         shownInUnit ? af : 1.0, shownInUnit ? j.AngleUnitName : "rad") +
+                    ".");
+            }
+    }
+    const double lf = lengthFactorOf(j.LengthUnitName).value_or(0.0);
+    static const char* const kVector[3] = {"vec_x", "vec_y", "vec_z"};
+    for (int k = kRvecX; k <= kRvecZ; ++k) {
+        const double mm = j.Params[static_cast<std::size_t>(k)];
+        if (withinCoordinateLimit(mm)) continue;
+        throw JobFileCoordinateError(
+            "The offset vector \"" + std::string(kVector[k - kRvecX]) +
+                "\": " + coordinateBeyondLimitText("value", shownLength(mm, lf), lf, j.LengthUnitName) + ".",
+            true);
+    }
+}
+
 std::string encodedOffsetVectorTag() {
     LittleEndianWriter w;
     w.countedBytes(kOffsetVectorTag);
@@ -316,6 +354,7 @@ JobFileReadResult readJobFile(std::string_view bytes, const JobFileHeader& heade
     }
 
     refuseCoordinatesBeyondTheLimit(j);
+    refuseAnglesAndOffsetBeyondTheLimit(j);
     resolveSeedIndices(j);
     j.DataLoaded = j.McsCount > 0 || j.OcsCount > 0;
     j.TrafoCalculated = false;

@@ -38,15 +38,23 @@ struct JobFileReadResult {
     bool offsetVectorRead = false;   // the trailing offset-vector item was present
 };
 
-// A job file whose points lie beyond the calculation's limit (kLargestCoordinate): not damaged, but
-// no calculation could use it. The text names the point and the coordinate as the calculation
-// would ("MCS point "P1": its x coordinate 1E+308 millimeter is too large for a calculation: ...").
+// A job file whose points lie beyond the calculation's limits (kLargestCoordinate, and
+// kLargestAngleDegrees for the robot angles): not damaged, but no calculation could use it. The
+// text names the point and the value as the calculation would ("MCS point "P1": its x coordinate
+// 1E+308 millimeter is too large for a calculation: ..."). An offset vector beyond the coordinate
+// limit is refused the same way; `offsetVector` tells it from a point.
 class JobFileCoordinateError : public FormatError {
   public:
-    using FormatError::FormatError;
+    explicit JobFileCoordinateError(const std::string& what, bool offsetVector = false)
+        : FormatError(what), offsetVector_(offsetVector) {}
+    bool offsetVector() const { return offsetVector_; }
+
+  private:
+    bool offsetVector_;
 };
 
-// Throws FormatError for damage, JobFileCoordinateError for a point beyond the coordinate limit.
+// Throws FormatError for damage, JobFileCoordinateError for a point or an offset vector beyond the
+// limits.
 JobFileReadResult readJobFile(std::string_view bytes, const JobFileHeader& header);
 
 }  // namespace kal

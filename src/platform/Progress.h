@@ -30,9 +30,15 @@ class ProgressState {
     explicit ProgressState(bool& stopFlag) : stopFlag_(stopFlag) {}
 
     void open() {
-        stopFlag_ = false;
+        stopFlag_ = held_;
         open_ = true;
         value_ = -1;
+    }
+    // While held, every loop is asked to stop, also one that opens the window later: the program
+    // is closing and waits for its long work to end. Released, a later open starts unstopped.
+    void holdStop(bool held) {
+        held_ = held;
+        if (held) stopFlag_ = true;
     }
     // True when the bar must be set: the window is open and the value (clamped to 0..100) changed.
     bool setValue(int percent) {
@@ -54,6 +60,7 @@ class ProgressState {
 
   private:
     bool& stopFlag_;
+    bool held_ = false;
     bool open_ = false;
     int value_ = -1;
 };

@@ -44,20 +44,28 @@ bool flag(const std::string& v) {
     if (equalsNoCase("False")) return false;
     return ownNumber(v) != 0.0;
 }
-// The iteration limit of every solve (Val-integer): a whole number of at least 1. The lenient
-// reading gives 0 for an empty value, "NaN" or "-inf", and a limit of 0 would stop every
-// calculation before its first iteration.
+// The iteration limit of every solve (Val-integer): the leading number, halves to even ("42.5x"
+// is 42), and at least 1. The lenient reading gives 0 for an empty value, "NaN" or "-inf", and a
+// limit of 0 would stop every calculation before its first iteration.
 std::int16_t iterationLimit(const std::string& v) {
-    const double d = leadingOwnNumber(v);
-    if (!(d >= 1.0) || d != std::nearbyint(d))
-        throw FormatError("the iteration limit must be a whole number of at least 1");
-    return roundToInt16(d);
+    const std::int16_t limit = valInt16(v);
+    if (limit < 1) throw FormatError("the iteration limit must be a whole number of at least 1");
+    return limit;
 }
 // The convergence threshold (Val-double); 0 (also an empty value) means the solver's 1E-09, but a
 // negative one is never met: every calculation would run to its iteration limit.
 double iterationThreshold(const std::string& v) {
     const double d = leadingOwnNumber(v);
     if (d < 0.0) throw FormatError("the convergence threshold must not be negative");
+    return d;
+}
+// The gimbal-lock border (radians): how near ±90° rot y' may come before the warning. Beyond 90°
+// every rot y' would count as near the lock (every calculation would ask), below 0 none.
+double gimbalLockBorder(const std::string& v) {
+    const double d = ownNumber(v);
+    if (!isGimbalLockBorder(d))
+        throw FormatError("the gimbal-lock border must be a number of radians between 0 and " +
+                          generalText(kLargestGimbalLockBorder, '.') + " (0\u00b0 and 90\u00b0)");
     return d;
 }
 std::string lengthUnit(const std::string& v) {
@@ -140,7 +148,7 @@ const std::unordered_map<std::string, Setter>& keyMap() {
         KAL_KEY("sigmaY", sigmaY, dbl),
         KAL_KEY("sigmaZ", sigmaZ, dbl),
         KAL_KEY("MonteCarloRuns", MonteCarloRuns, int32),
-        KAL_KEY("GimbalLockBorder", GimbalLockBorder, dbl),
+        KAL_KEY("GimbalLockBorder", GimbalLockBorder, gimbalLockBorder),
         KAL_KEY("InvertedBMW", InvertedBMW, flag),
         KAL_KEY("AdTCP", AdTCP, flag),
         KAL_KEY("PhiThetaAsQ", PhiThetaAsQ, flag),

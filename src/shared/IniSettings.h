@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/Constants.h"
 #include "shared/JobState.h"
 
 namespace kal {
@@ -22,12 +23,23 @@ namespace kal {
 // 1e-9). A failed repair write is a warning too. Numbers are read back under either decimal
 // separator. Throws FileError only when the file cannot be read at all.
 //
-// "MaxIteration" must be a whole number of at least 1 and "Omrivel_Etta" must not be negative
+// "MaxIteration" is read as the settings file reads its integers (the leading number, halves to
+// even: "42.5x" is 42) and must come to at least 1, and "Omrivel_Etta" must not be negative
 // (either would keep every calculation from converging); when no usable "MaxIteration" is read,
-// kDefaultMaxIteration is used.
+// kDefaultMaxIteration is used. "GimbalLockBorder" must lie between 0 and π/2 (isGimbalLockBorder).
 std::vector<std::string> readAllIniSettings(JobState& job);
 
 // The iteration limit of a new settings file, and of one that holds no usable limit.
 inline constexpr std::int16_t kDefaultMaxIteration = 100;
+
+// The largest gimbal-lock border, in radians: 90°. The border is the distance of rot y' from ±90°
+// within which the calculation window warns, so a larger one would warn at every rot y'.
+inline constexpr double kLargestGimbalLockBorder = kPi / 2;
+
+// Whether `radians` is a usable gimbal-lock border: 0 (never warn) to 90°. The settings file keeps
+// 15 digits, so π/2 written there may read back a little above it; that much is let through.
+inline bool isGimbalLockBorder(double radians) {
+    return radians >= 0.0 && radians <= kLargestGimbalLockBorder * (1.0 + 1e-12);
+}
 
 }  // namespace kal

@@ -107,6 +107,9 @@ inline constexpr const char* kDamaged = "The job file is damaged and cannot be l
 // A job file whose points no calculation could use; the current job stays.
 inline constexpr const char* kCoordinatesBeyondLimit =
     "The job file cannot be loaded: it holds a point no calculation can use.";
+// A job file whose offset vector no calculation could use; the current job stays.
+inline constexpr const char* kOffsetVectorBeyondLimit =
+    "The job file cannot be loaded: its offset vector is too large for a calculation.";
 std::string notAJob();
 std::string newerFile(const std::string& fileVersion, const std::string& programVersion);
 std::string olderFile(const std::string& fileVersion, const std::string& programVersion);

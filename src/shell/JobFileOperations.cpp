@@ -83,7 +83,9 @@ bool JobCommands::openJobBytes(std::string_view bytes, const std::string& path) 
         BusyCursor busy(window_);
         result = readJobFile(bytes, header);
     } catch (const JobFileCoordinateError& e) {
-        say(std::string(job_messages::kCoordinatesBeyondLimit) + "\r\n\r\n" + e.what());
+        say(std::string(e.offsetVector() ? job_messages::kOffsetVectorBeyondLimit
+                                         : job_messages::kCoordinatesBeyondLimit) +
+            "\r\n\r\n" + e.what());
         return false;
     } catch (const FormatError& e) {
         say(std::string(job_messages::kDamaged) + "\r\n\r\n" + e.what());

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "shared/IniSettings.h"
 #include "shared/NumberText.h"
+#include "shared/Units.h"
 
 namespace kal {
 
@@ -89,6 +91,16 @@ OptionsApplied applyOptions(JobState& job, const OptionsFields& fields) {
     if (!borderTyped) return {notANumber(OptionsField::GimbalLockBorder), {}};
     const double border = *borderTyped / job.AngleFactor;
     if (!std::isfinite(border)) return {notANumber(OptionsField::GimbalLockBorder), {}};
+    // A border beyond 90° takes every rot y' for a gimbal lock: every calculation would ask.
+    if (!isGimbalLockBorder(border)) {
+        const std::string unit =
+            job.AngleUnitName.empty() || job.AngleUnitName == kDmsUnitName ? "degree" : job.AngleUnitName;
+        return {
+            OptionsProblem{OptionsField::GimbalLockBorder,
+                           "The Gimbal Lock border must lie between 0 and " +
+                               generalText(kLargestGimbalLockBorder * job.AngleFactor) + " " + unit + "."},
+            {}};
+    }
 
     // Every field passed: the job changes, and the keys follow in the window's order.
     if (fields.clipboardMode >= 1 && fields.clipboardMode <= 5) job.ClipboardMode = fields.clipboardMode;

@@ -666,7 +666,7 @@ TEST(FlagLayout, LongRunShowsProgressAndStopKeepsTheFlagsPutSoFar) {
                 ++measured;
                 return FlagSize{measured == 5 ? 3 : 1, measured == 7 ? 3 : 1};
             },
-            FlagsOnWindow{kRows, {}});  // numbers for every point: Stop, not the last number, ends it
+            FlagsOnWindow{kRows, {}, {}});  // numbers for every point: Stop, not the last number, ends it
         const int r = static_cast<int>(rule);
         EXPECT_TRUE(outcome.stopped) << r;
         EXPECT_EQ(progress.captions, std::vector<std::string>{kFlagRunCaption}) << r;
@@ -722,11 +722,12 @@ TEST(FlagLayout, FlagsThatCannotBeReadAreAskedForFirst) {
         {FlagPlacement::Radial, 500, 1, platform::Answer::No, 0, ""},
         {FlagPlacement::Radial, 500, 5, std::nullopt, 100, ""},  // every 5th row: 100 flags
         {FlagPlacement::ScreenBorder, 120, 1, std::nullopt, 120, ""},
-        {FlagPlacement::ScreenBorder, 500, 1, platform::Answer::No, 0, fewerFlagsQuestion(500, 120, true, 0)},
+        {FlagPlacement::ScreenBorder, 500, 1, platform::Answer::No, 0,
+         fewerFlagsQuestion(500, 120, FlagShortage::Cells, 0)},
         {FlagPlacement::ScreenBorder, 500, 1, platform::Answer::Yes, 120,
-         fewerFlagsQuestion(500, 120, true, 0)},
+         fewerFlagsQuestion(500, 120, FlagShortage::Cells, 0)},
         {FlagPlacement::NextToBorder, 500, 1, platform::Answer::Yes, 2 * 8 + 2 * 15 - 4,
-         fewerFlagsQuestion(500, 2 * 8 + 2 * 15 - 4, true, 0)},
+         fewerFlagsQuestion(500, 2 * 8 + 2 * 15 - 4, FlagShortage::Cells, 0)},
     };
     for (const Case& c : cases) {
         const LayoutScene scene(c.rows);
@@ -777,7 +778,7 @@ TEST(FlagLayout, ARunPastTheLastFlagNumberSaysHowManyItPuts) {
         },
         {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, onWindow);
     ASSERT_EQ(prompter.shown().size(), 1u);
-    EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(20, 7, false, 0));
+    EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(20, 7, FlagShortage::Numbers, 0));
     EXPECT_EQ(outcome.flagsPut, 7);
     EXPECT_EQ(tried, 7);  // the run ends at the last number, not after trying every point
     EXPECT_EQ(w.view.FahneAnzahl, kMaxFlagNumber);
@@ -830,7 +831,8 @@ TEST(FlagLayout, ABorderRunCountsItsCellsAndAsksBeforeMorePointsThanCells) {
                 });
             const int r = static_cast<int>(c.rule);
             ASSERT_EQ(prompter.shown().size(), 1u) << r;
-            EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(kRows, c.cells, true, 0)) << r;
+            EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(kRows, c.cells, FlagShortage::Cells, 0))
+                << r;
             EXPECT_LT(measured, 1000) << r;  // the planned flags only, not every point
             EXPECT_EQ(outcome.declined, answer == platform::Answer::No) << r;
             EXPECT_EQ(outcome.flagsPut, answer == platform::Answer::Yes ? c.cells : 0) << r;
@@ -922,7 +924,7 @@ TEST(FlagLayout, PointsOutsideThePictureUseNoFlagNumber) {
             in, scene.cloud, scene.view, window.putter(),
             {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, window.onWindow(10));
         ASSERT_EQ(prompter.shown().size(), 1u);
-        EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(15, 10, false, 0));
+        EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(15, 10, FlagShortage::Numbers, 0));
         EXPECT_EQ(outcome.flagsPut, 10);
         EXPECT_EQ(window.put.size(), 10u);
         EXPECT_TRUE(outcome.limitReached);
@@ -952,7 +954,7 @@ TEST(FlagLayout, APointWithAFlagAlreadyUsesNoNumberAndIsNotCounted) {
             in, scene.cloud, scene.view, window.putter(),
             {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, window.onWindow(c.numbersLeft));
         ASSERT_EQ(prompter.shown().size(), 1u);
-        EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(c.rows - 1, c.put, false, 0));
+        EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(c.rows - 1, c.put, FlagShortage::Numbers, 0));
         EXPECT_EQ(outcome.flagsPut, c.put);
         EXPECT_TRUE(outcome.limitReached);
         EXPECT_EQ(outcome.flagsLeftOut, c.without);
@@ -960,6 +962,98 @@ TEST(FlagLayout, APointWithAFlagAlreadyUsesNoNumberAndIsNotCounted) {
                   std::to_string(c.put) + " flags were put; " + std::to_string(c.without) +
                       " points got no flag: a graphics window holds at most 32767 flags.");
     }
+}
+
+// A side-border run counts every point it is asked to flag, whatever "every n-th point" says (the
+// rule puts a flag on each), and its question and closing text say what runs out first: the flag
+// numbers, the border cells, or both, and how many points that leaves, "1 point" and "1 flag" in
+// the singular. 200 x 400 px with 100 x 40 flags: the left border has 10 cells; the points hug it.
+TEST(FlagLayout, ASideBorderRunCountsTheFlagsItPutsAndThePointsItLeaves) {
+    struct Case {
+        std::int32_t points;
+        std::int64_t numbersLeft;
+        int put;
+        const char* question;
+        const char* closing;  // empty: none
+        bool screenFull;
+    };
+    const std::string numbers = "a graphics window holds at most 32767 flags";
+    const std::string cells = "the picture has room for no more flags side by side";
+    const Case cases[] = {
+        // The numbers run out first, then the cells: 5 put, 7 left.
+        {12, 5, 5,
+         "This would put 5 flags on 12 points: a graphics window holds at most 32767 flags and the picture "
+         "has room for no more flags side by side, so 7 points would get no flag.\n\nPut the 5 flags?",
+         "5 flags were put; 7 points got no flag: a graphics window holds at most 32767 flags and the "
+         "picture has room for no more flags side by side.",
+         false},
+        {12, 1, 1,
+         "This would put 1 flag on 12 points: a graphics window holds at most 32767 flags and the picture "
+         "has room for no more flags side by side, so 11 points would get no flag.\n\nPut the 1 flag?",
+         "1 flag was put; 11 points got no flag: a graphics window holds at most 32767 flags and the "
+         "picture has room for no more flags side by side.",
+         false},
+        // Both at once.
+        {12, 10, 10,
+         "This would put 10 flags on 12 points: a graphics window holds at most 32767 flags and the picture "
+         "has room for no more flags side by side, so 2 points would get no flag.\n\nPut the 10 flags?",
+         "", true},
+        // The cells alone.
+        {11, 11, 10,
+         "This would put 10 flags on 11 points: the picture has room for no more flags side by side, so 1 "
+         "point would get no flag.\n\nPut the 10 flags?",
+         "", true},
+        // The numbers alone: 3 points, 2 numbers.
+        {3, 2, 2,
+         "This would put 2 flags on 3 points: a graphics window holds at most 32767 flags, so 1 point would "
+         "get no flag.\n\nPut the 2 flags?",
+         "2 flags were put; 1 point got no flag: a graphics window holds at most 32767 flags.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " points, " + std::to_string(c.numbersLeft) + " numbers");
+        LayoutScene scene(c.points);
+        for (std::int32_t r = 1; r <= c.points; ++r) {
+            scene.view.PixelX[static_cast<std::size_t>(r)] = 10;
+            scene.view.PixelY[static_cast<std::size_t>(r)] = static_cast<float>(50 + 20 * r);
+        }
+        FlagLayoutInput in{200, 400, 100, 40, FlagPlacement::NextToBorder, 1.1, 2, 0};  // every 2nd point
+        FlagsOnWindow onWindow;
+        onWindow.flagNumbersLeft = c.numbersLeft;
+        testing::FakePrompter prompter;
+        prompter.answer(platform::Answer::Yes);
+        int put = 0;
+        const FlagLayoutOutcome outcome = putFlagsOnAllPoints(
+            in, scene.cloud, scene.view,
+            [&](std::int32_t, float, float) {
+                ++put;
+                return true;
+            },
+            {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, onWindow);
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text, c.question);
+        EXPECT_EQ(put, c.put);
+        EXPECT_EQ(outcome.flagsPut, c.put);
+        EXPECT_EQ(outcome.screenFull, c.screenFull);
+        EXPECT_EQ(outcome.limitReached, std::string(c.closing).size() > 0);
+        if (outcome.limitReached) {
+            EXPECT_EQ(outcome.flagsPut + outcome.flagsLeftOut, c.points);
+            EXPECT_EQ(flagLimitMessage(outcome.flagsPut, outcome.flagsLeftOut, outcome.shortage), c.closing);
+        }
+    }
+}
+
+// The close rule's texts in the singular too.
+TEST(FlagLayout, FlagTextsSayOneFlagAndOnePoint) {
+    EXPECT_EQ(flagLimitMessage(3, 1),
+              "3 flags were put; 1 point got no flag: a graphics window holds at most 32767 flags.");
+    EXPECT_EQ(flagLimitMessage(1, 2),
+              "1 flag was put; 2 points got no flag: a graphics window holds at most 32767 flags.");
+    EXPECT_EQ(tooManyFlagsQuestion(2, 1),
+              "This would put 2 flags into a picture that has room for 1 flag side by side: the flags would "
+              "cover one another and could not be read.\n\nPut the flags all the same?");
+    EXPECT_EQ(fewerFlagsQuestion(2, 1, FlagShortage::Numbers, 0),
+              "This would put 1 flag on 2 points: a graphics window holds at most 32767 flags, so 1 point "
+              "would get no flag.\n\nPut the 1 flag?");
 }
 
 // A border run with more cells than points but fewer flag numbers asks before it puts any flag,
@@ -979,7 +1073,7 @@ TEST(FlagLayout, ABorderRunThatWillRunOutOfNumbersAsksFirst) {
                 in, scene.cloud, scene.view, window.putter(),
                 {&prompter, nullptr, nullptr, std::chrono::milliseconds(0)}, {}, window.onWindow(6));
             ASSERT_EQ(prompter.shown().size(), 1u);
-            EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(20, 6, false, 0));
+            EXPECT_EQ(prompter.shown()[0].text, fewerFlagsQuestion(20, 6, FlagShortage::Numbers, 0));
             EXPECT_EQ(outcome.flagsPut, answer == platform::Answer::Yes ? 6 : 0);
             EXPECT_EQ(window.put.size(), answer == platform::Answer::Yes ? 6u : 0u);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "input/ShapeProfileReader.h"
 #include "shared/CoordinateLimit.h"
 #include "shared/Errors.h"
+#include "shared/Units.h"
 
 namespace kal {
 namespace {
@@ -88,7 +90,7 @@ TEST(CoordinateLimitReaders, EveryPointReaderRefusesCoordinatesBeyondTheCalculat
     const Value beyond[] = {{"1e300", "1E+300"},
                             {"-1e299", "-1E+299"},
                             {"1.7976931348623157e308", "1.797693E+308"},
-                            {"1000000000100", "1E+12"}};
+                            {"1000000000100", "1.0000000001E+12"}};
     for (const Reader& reader : kReaders) {
         SCOPED_TRACE(reader.name);
         for (char axis : {'x', 'y', 'z'}) {
@@ -155,6 +157,142 @@ TEST(CoordinateLimitReaders, TheLimitIsInMillimetresAndShownInTheDisplayUnit) {
             continue;
         }
         EXPECT_THROW(parseAsciiPointFile(text, "/d/f.txt", r.options), FileError);
+        EXPECT_NE(r.last().find(c.message), std::string::npos) << r.last();
+    }
+}
+
+// Every reader of robot angles (KUKA's A, B, C, FANUC's W, P, R, the x y z A B C layout) refuses an
+// angle beyond ±1E+06° as coordinates are refused: the row, the point, the value with the digits
+// that tell it from the limit, and the limit, in the display angle unit. Before, 1e308° loaded and
+// every use-ABC calculation took it.
+TEST(CoordinateLimitReaders, EveryAngleReaderRefusesAnglesBeyondTheLimit) {
+    struct AngleReader {
+        const char* name;
+        std::function<void(std::string_view, const ReadOptions&)> parse;
+        // The file with `value` as the angle `k` (0, 1, 2: the file's first, second, third angle)
+        // of its second point.
+        std::function<std::string(const std::string& value, int k)> file;
+        int line;
+        const char* point;
+        const char* angles[3];  // the angles' names in the message, in the file's order
+    };
+    auto three = [](const std::string& value, int k) {
+        std::array<std::string, 3> abc = {"10", "20", "30"};
+        abc[static_cast<std::size_t>(k)] = value;
+        return abc;
+    };
+    const AngleReader readers[] = {
+        {"KUKA",
+         [](std::string_view b, const ReadOptions& o) { parseKukaDatFile(b, "/d/f.dat", o); },
+         [&](const std::string& v, int k) {
+             const auto a = three(v, k);
+             return "DEFDAT A\nDECL E6POS P1={X 1,Y 2,Z 3,A 0,B 0,C 0}\nDECL E6POS P2={X 4,Y 5,Z 6,A " +
+                    a[0] + ",B " + a[1] + ",C " + a[2] + "}\nENDDAT\n";
+         },
+         3,
+         "2",
+         {"A angle", "B angle", "C angle"}},
+        {"FANUC",
+         [](std::string_view b, const ReadOptions& o) { parseFanucLsFile(b, "/d/f.ls", o); },
+         [&](const std::string& v, int k) {
+             const auto a = three(v, k);
+             auto position = [](const std::string& label, const std::string& w, const std::string& p,
+                                const std::string& r) {
+                 return label +
+                        "{\n   GP1:\n\tUF : 0, UT : 1,\n\tX = 1 mm,\tY = 2 mm,\tZ = 3 mm,\n\tW = " + w +
+                        " deg,\tP = " + p + " deg,\tR = " + r + " deg\n};\n";
+             };
+             return "/PROG X\n/POS\n" + position("P[1]", "0", "0", "0") + position("P[2]", a[0], a[1], a[2]) +
+                    "/END\n";
+         },
+         13,
+         "2",
+         {"W angle", "P angle", "R angle"}},
+        {"x y z A B C",
+         [](std::string_view b, const ReadOptions& o) { parseXyzAbcFile(b, "/d/f.txt", o); },
+         [&](const std::string& v, int k) {
+             const auto a = three(v, k);
+             return "P1;1;2;3;0;0;0\nP2;4;5;6;" + a[0] + ";" + a[1] + ";" + a[2] + "\n";
+         },
+         2,
+         "P2",
+         {"A angle", "B angle", "C angle"}},
+    };
+    struct Value {
+        const char* text;
+        const char* shown;
+    };
+    const Value beyond[] = {{"1e308", "1E+308"},
+                            {"1E+12", "1E+12"},
+                            {"-1000000.5", "-1.0000005E+06"},
+                            {"1000000.0000001", "1.0000000000001E+06"}};
+    for (const AngleReader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        for (int k = 0; k < 3; ++k) {
+            for (const Value& v : beyond) {
+                SCOPED_TRACE(std::string(reader.angles[k]) + " " + v.text);
+                Recorded r;
+                r.options.angleFactor = 180.0 / kUnitPi;
+                r.options.angleUnitName = "degree";
+                try {
+                    reader.parse(reader.file(v.text, k), r.options);
+                    ADD_FAILURE() << "read without error";
+                } catch (const FileError& e) {
+                    EXPECT_EQ(e.line(), reader.line);
+                    const std::string expected =
+                        "In Row " + std::to_string(reader.line) + " point \"" + reader.point + "\": its " +
+                        reader.angles[k] + " " + v.shown +
+                        " degree is too large for a calculation: angles are limited "
+                        "to \u00b11E+06 degree. Correct the point, and load the file "
+                        "again.";
+                    EXPECT_NE(r.last().find(expected), std::string::npos) << r.last() << "\n" << expected;
+                }
+            }
+            // The limit itself, and an angle just inside it, read.
+            for (const char* within : {"1e6", "-1000000", "999999.9999999"}) {
+                SCOPED_TRACE(within);
+                Recorded r;
+                r.options.angleFactor = 180.0 / kUnitPi;
+                r.options.angleUnitName = "degree";
+                EXPECT_NO_THROW(reader.parse(reader.file(within, k), r.options)) << r.last();
+            }
+        }
+    }
+}
+
+// The angle limit is 1E+06 degrees in every display unit, and the message shows it in that unit.
+TEST(CoordinateLimitReaders, TheAngleLimitIsShownInTheDisplayAngleUnit) {
+    struct Case {
+        const char* unit;
+        const char* value;
+        bool refused;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rad", "17453", false, ""},
+        {"rad", "17454", true,
+         "its A angle 1.7454E+04 rad is too large for a calculation: angles are limited to "
+         "\u00b11.745329E+04 "
+         "rad"},
+        {"grad (gon)", "1111111", false, ""},
+        {"grad (gon)", "1111112", true,
+         "its A angle 1.111112E+06 grad (gon) is too large for a calculation: angles are limited to "
+         "\u00b11.111111E+06 grad (gon)"},
+        {"360\u00b060'60''", "1000001", true,
+         "its A angle 1.000001E+06 degree is too large for a calculation: angles are limited to "
+         "\u00b11E+06 degree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.value);
+        Recorded r;
+        r.options.angleFactor = *angleFactorOf(c.unit);
+        r.options.angleUnitName = c.unit;
+        const std::string text = std::string("P1;1;2;3;") + c.value + ";0;0\nP2;4;5;6;0;0;0\n";
+        if (!c.refused) {
+            EXPECT_NO_THROW(parseXyzAbcFile(text, "/d/f.txt", r.options)) << r.last();
+            continue;
+        }
+        EXPECT_THROW(parseXyzAbcFile(text, "/d/f.txt", r.options), FileError);
         EXPECT_NE(r.last().find(c.message), std::string::npos) << r.last();
     }
 }

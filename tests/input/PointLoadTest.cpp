@@ -529,6 +529,59 @@ TEST(LoadPoints, ALongLoadShowsItsProgressAndItsCancelChangesNothing) {
     }
 }
 
+// A load matched by coordinates or by distances closes the load's progress window before the
+// tolerance prompt, so the prompt does not stand under an open progress window whose Cancel no
+// longer stops anything, and before the distance search opens its own window.
+TEST(LoadPoints, AGeometricLoadClosesItsProgressWindowBeforeThePromptAndTheSearch) {
+    using namespace std::chrono_literals;
+    struct WatchedProgress : testing::FakeProgress {
+        std::vector<bool> openAtOpen;  // whether a window was still open when the next one opened
+        void open(const std::string& caption) override {
+            openAtOpen.push_back(isOpen);
+            FakeProgress::open(caption);
+        }
+    };
+    struct WatchingPrompter : testing::FakePrompter {
+        const testing::FakeProgress* progress = nullptr;
+        std::vector<bool> openAtPrompt;
+
+      protected:
+        std::optional<std::string> showInput(const std::string& prompt, const std::string& title,
+                                             const std::string& defaultText) override {
+            openAtPrompt.push_back(progress->isOpen);
+            return FakePrompter::showInput(prompt, title, defaultText);
+        }
+    };
+    struct Case {
+        PointMatchMethod method;
+        const char* ocs;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {PointMatchMethod::ByCoordinates, "cell-mcs-xyz.txt", {kLoadProgressCaption}},
+        {PointMatchMethod::ByDistances, "cell-ocs.txt", {kLoadProgressCaption, kAutoFindCaption}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ocs);
+        LoadFixture f;
+        WatchedProgress progress;
+        WatchingPrompter prompter;
+        prompter.progress = &progress;
+        prompter.answerInput("0.8");
+        f.services.prompter = &prompter;
+        f.services.progress = &progress;
+        f.services.progressAfter = 0ms;  // the load's window opens at once, as on a slow machine
+        f.services.progressInterval = 0ms;
+        const auto outcome = loadPoints(
+            f.job, request(example("cell-mcs.txt"), example(c.ocs), kOcsAscii, c.method), f.services);
+        ASSERT_EQ(outcome.status, PointLoadStatus::Loaded) << ::testing::PrintToString(prompter.texts());
+        EXPECT_EQ(progress.captions, c.captions);
+        EXPECT_EQ(prompter.openAtPrompt, std::vector<bool>{false});
+        EXPECT_EQ(progress.openAtOpen, std::vector<bool>(c.captions.size(), false));
+        EXPECT_FALSE(progress.isOpen);
+    }
+}
+
 TEST(LoadPoints, NetworkFileFillsTheTablesAlone) {
     LoadFixture f;
     const auto file =

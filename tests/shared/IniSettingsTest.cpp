@@ -4,6 +4,7 @@
 #include "shared/Errors.h"
 #include "shared/IniFile.h"
 #include "shared/IniSettings.h"
+#include "shared/NumberText.h"
 #include "support/TempDir.h"
 
 namespace kal {
@@ -157,17 +158,20 @@ TEST(ReadAllIniSettings, ValueThatDoesNotConvertSkipsItsLineAndStartUpGoesOn) {
     EXPECT_EQ(job.IterationThreshold, 1e-10);
 }
 
-// An iteration limit the lenient reading would turn into 0 (or below 1) stops every calculation
-// before its first iteration: it is skipped with a warning, and the earlier value stays, or,
-// when there is none, the default. A whole number of at least 1 is read as ever.
-TEST(ReadAllIniSettings, IterationLimitThatIsNoWholeNumberOfAtLeastOneIsSkipped) {
+// The iteration limit is read as the settings file reads its integers: the leading number, halves
+// to even ("42.5x" is 42, "43.5" is 44). Where that reading gives no number of at least 1 (0 would
+// stop every calculation before its first iteration) the value is skipped with a warning, and the
+// earlier value stays, or, when there is none, the default.
+TEST(ReadAllIniSettings, IterationLimitIsTheLeadingNumberRoundedAndSkippedBelowOne) {
     struct Case {
         const char* value;
         std::int16_t read;  // 0: skipped
     };
-    const Case cases[] = {{"", 0},     {"NaN", 0},   {"-inf", 0},      {"inf", 0},     {"0", 0}, {"-3", 0},
-                          {"0.4", 0},  {"2.5", 0},   {"abc", 0},       {"99999", 0},   {"1", 1}, {"7", 7},
-                          {" 20", 20}, {"30.0", 30}, {"32767", 32767}, {"100 'x", 100}};
+    const Case cases[] = {{"", 0},         {"NaN", 0},   {"-inf", 0},     {"inf", 0},   {"0", 0},
+                          {"-3", 0},       {"0.4", 0},   {"0.5", 0},      {"abc", 0},   {"99999", 0},
+                          {"1", 1},        {"7", 7},     {" 20", 20},     {"30.0", 30}, {"32767", 32767},
+                          {"100 'x", 100}, {"2.5", 2},   {"42.5x", 42},   {"43.5", 44}, {"0.6", 1},
+                          {"1.5", 2},      {"12,5", 12}, {"7.9 steps", 8}};
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("MaxIteration=") + c.value);
@@ -213,6 +217,70 @@ TEST(ReadAllIniSettings, NegativeThresholdIsSkippedAndRepaired) {
     EXPECT_EQ(job.IterationThreshold, 0.0);  // the solver's 1e-9
     EXPECT_EQ(TempDir::read(job.IniFilePath),
               "[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=1E-09\r\n\r\n[LastEntry]\r\n");
+}
+
+// A threshold of 0, or an empty one, is no negative threshold: it is taken as missing (the
+// solver's 1E-09), repaired as a missing one, and nothing is said about it.
+TEST(ReadAllIniSettings, ZeroOrEmptyThresholdIsTakenAsMissingWithoutAWarning) {
+    TempDir dir;
+    for (const char* value : {"0", "", "0.0", "0,0", " 0", "-0"}) {
+        SCOPED_TRACE(std::string("Omrivel_Etta=") + value);
+        JobState job;
+        job.IniFilePath = dir.write("k.ini", std::string("[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=") +
+                                                 value + "\r\n\r\n[LastEntry]\r\n");
+        const auto warnings = readAllIniSettings(job);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        EXPECT_EQ(job.IterationThreshold, 0.0);  // the solver's 1e-9
+        EXPECT_EQ(TempDir::read(job.IniFilePath),
+                  "[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=1E-09\r\n\r\n[LastEntry]\r\n");
+    }
+}
+
+// The gimbal-lock border is a distance from ±90° in radians: beyond π/2 every rot y' counts as near
+// the lock and every calculation asks to fix rot x, below 0 none does. Such a value is skipped with
+// a warning that names its line, and the earlier value (or the default 0) stays. 0 to π/2 is read,
+// π/2 as the settings file writes it (15 digits, a little above π/2) included.
+TEST(ReadAllIniSettings, GimbalLockBorderBeyondNinetyDegreesIsSkippedAndNamed) {
+    struct Case {
+        const char* value;
+        bool read;
+    };
+    const Case cases[] = {{"2.5", false},
+                          {"1e20", false},
+                          {"1e308", false},
+                          {"-0.1", false},
+                          {"1.5708", false},
+                          {"3.14159265358979", false},
+                          {"0", true},
+                          {"0.01", true},
+                          {"0,0872664625997164", true},
+                          {"1.5707963267949", true}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("GimbalLockBorder=") + c.value);
+        for (const double earlier : {0.0, 0.05}) {
+            JobState job;
+            job.GimbalLockBorder = earlier;
+            job.IniFilePath =
+                dir.write("k.ini", std::string("[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=1E-09"
+                                               "\r\n\r\n[Settings]\r\nGimbalLockBorder=") +
+                                       c.value + "\r\n\r\n[LastEntry]\r\n");
+            const auto warnings = readAllIniSettings(job);
+            if (c.read) {
+                EXPECT_TRUE(warnings.empty()) << warnings.front();
+                EXPECT_EQ(job.GimbalLockBorder, ownNumber(c.value));
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(
+                warnings[0].find(std::string("line 6: \"GimbalLockBorder=") + c.value + "\" was skipped"),
+                std::string::npos)
+                << warnings[0];
+            EXPECT_NE(warnings[0].find("gimbal-lock border"), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find("the previous value is kept."), std::string::npos) << warnings[0];
+            EXPECT_EQ(job.GimbalLockBorder, earlier);
+        }
+    }
 }
 
 TEST(ReadAllIniSettings, FlagKeysBeforeShowPointNumberFillFlagOneCreatedOnDemand) {

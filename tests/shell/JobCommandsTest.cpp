@@ -14,6 +14,7 @@
 #include "jobfile/JobFileReader.h"
 #include "jobfile/JobFileWriter.h"
 #include "shared/AtomicFile.h"
+#include "shared/Units.h"
 #include "shell/JobCommands.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
@@ -210,6 +211,80 @@ TEST_F(JobCommandsTest, AJobFileWithACoordinateBeyondTheLimitIsRefusedAndTheCurr
     EXPECT_TRUE(c.openJobAt(path("edge.tfo")));
     EXPECT_EQ(prompter.texts().size(), told) << prompter.texts().back();
     EXPECT_EQ(job.MCS_X[1], 1e12);
+}
+
+// Robot angles and the offset vector are limited as the readers limit them: an angle beyond
+// ±1E+06° (in the job's own angle unit) and an offset vector beyond ±1E+12 mm are refused at the
+// door, naming the value with the digits that tell it from the limit, and the current job stays.
+// Before, 1e308 loaded without a word and "use ABC" calculated with it.
+TEST_F(JobCommandsTest, AJobFileWithAnAngleOrOffsetVectorBeyondTheLimitIsRefusedAndTheCurrentJobStays) {
+    const std::string before = fingerprint(job);
+    struct Case {
+        std::int32_t row;  // 0: the offset vector
+        int column;        // 1, 2, 3: A, B, C; or vec_x, vec_y, vec_z
+        double value;      // radians, or millimetres
+        const char* unit;  // the job's angle or length unit
+        const char* heading;
+        const char* message;
+    };
+    const double rad = kUnitPi / 180;  // one degree
+    const Case cases[] = {
+        {2, 1, 1e308, "degree", job_messages::kCoordinatesBeyondLimit,
+         "OCS point \"P2\": its A angle 1E+308 rad is too large for a calculation: angles are limited to "
+         "\u00b11.745329E+04 rad."},
+        {3, 3, -1e12 * rad, "degree", job_messages::kCoordinatesBeyondLimit,
+         "OCS point \"P3\": its C angle -1E+12 degree is too large for a calculation: angles are limited to "
+         "\u00b11E+06 degree."},
+        {1, 2, 1000000.5 * rad, "degree", job_messages::kCoordinatesBeyondLimit,
+         "OCS point \"P1\": its B angle 1.0000005E+06 degree is too large for a calculation: angles are "
+         "limited to \u00b11E+06 degree."},
+        {1, 1, 20000, "rad", job_messages::kCoordinatesBeyondLimit,
+         "OCS point \"P1\": its A angle 2E+04 rad is too large for a calculation: angles are limited to "
+         "\u00b11.745329E+04 rad."},
+        {0, 1, 1e308, "millimeter", job_messages::kOffsetVectorBeyondLimit,
+         "The offset vector \"vec_x\": its value 1E+308 millimeter is too large for a calculation: "
+         "coordinates are limited to \u00b11E+12 millimeter."},
+        {0, 3, -1.0000000001e12, "millimeter", job_messages::kOffsetVectorBeyondLimit,
+         "The offset vector \"vec_z\": its value -1.0000000001E+12 millimeter is too large for a "
+         "calculation: coordinates are limited to \u00b11E+12 millimeter."},
+    };
+    auto c = commands();
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.message);
+        JobState bad = testing::makePointJob(3, 0, 0);
+        bad.KukaOcsMode = true;
+        bad.OcsAngles.resize(3, 3);
+        if (k.row > 0) {
+            bad.AngleUnitName = k.unit;
+            bad.OcsAngles(k.row, k.column) = k.value;
+        } else {
+            bad.LengthUnitName = k.unit;
+            bad.Params[static_cast<std::size_t>(kRvecX + k.column - 1)] = k.value;
+        }
+        JobFileWriteNotes notes;
+        const std::string file = path("far" + std::to_string(++n) + ".tfo");
+        writeFileAtomically(file, writeJobFile(bad, notes));
+        EXPECT_FALSE(c.openJobAt(file));
+        ASSERT_FALSE(prompter.texts().empty());
+        const std::string text = prompter.texts().back();
+        EXPECT_EQ(text.rfind(std::string(k.heading) + "\r\n\r\n" + k.message, 0), 0u) << text;
+        EXPECT_EQ(fingerprint(job), before);
+        EXPECT_TRUE(window.calls.empty());
+    }
+    // At the limits the job opens: ±1E+06° and ±1E+12 mm.
+    JobState edge = testing::makePointJob(3, 0, 0);
+    edge.KukaOcsMode = true;
+    edge.OcsAngles.resize(3, 3);
+    edge.OcsAngles(1, 1) = 1e6 / (180 / kUnitPi);  // as a reader stores 1E+06 degrees
+    edge.OcsAngles(3, 2) = -1e6 / (180 / kUnitPi);
+    edge.Params[kRvecY] = -1e12;
+    JobFileWriteNotes notes;
+    writeFileAtomically(path("edge.tfo"), writeJobFile(edge, notes));
+    const std::size_t told = prompter.texts().size();
+    EXPECT_TRUE(c.openJobAt(path("edge.tfo")));
+    EXPECT_EQ(prompter.texts().size(), told) << prompter.texts().back();
+    EXPECT_EQ(job.Params[kRvecY], -1e12);
 }
 
 // A folder is not "missing": the message says what it is, for opening and for saving alike.

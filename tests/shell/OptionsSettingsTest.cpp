@@ -119,6 +119,15 @@ TEST(OptionsSettings, RefusedFieldNamesItselfAndChangesNothing) {
         {'.', OptionsField::Runs, "1000001", "Monte Carlo runs must be at most 1000000."},
         {'.', OptionsField::Runs, "1e12", "Monte Carlo runs must be at most 1000000."},
         {'.', OptionsField::GimbalLockBorder, "nan", "Please enter a number for the Gimbal Lock border."},
+        // Beyond 90° every rot y' would count as near the lock, below 0 none.
+        {'.', OptionsField::GimbalLockBorder, "90.5",
+         "The Gimbal Lock border must lie between 0 and 90 degree."},
+        {'.', OptionsField::GimbalLockBorder, "143",
+         "The Gimbal Lock border must lie between 0 and 90 degree."},
+        {'.', OptionsField::GimbalLockBorder, "-0.3",
+         "The Gimbal Lock border must lie between 0 and 90 degree."},
+        {',', OptionsField::GimbalLockBorder, "1E+20",
+         "The Gimbal Lock border must lie between 0 and 90 degree."},
         // Under "," a "." is no decimal point and never a group separator: 0.01 is not read as 1.
         {',', OptionsField::SigmaX, "0.01",
          "Please enter a number for Standard Deviation for MCS x Coordinates."},
@@ -146,6 +155,45 @@ TEST(OptionsSettings, RefusedFieldNamesItselfAndChangesNothing) {
         EXPECT_FALSE(job.AdTCP) << c.text;
         EXPECT_EQ(job.MonteCarloRuns, 50) << c.text;
         EXPECT_EQ(job.sigmaX, 0.5) << c.text;
+    }
+}
+
+// Every border from 0 to 90° is taken, in the display angle unit; beyond it the message gives the
+// limit in that unit.
+TEST(OptionsSettings, ABorderFromZeroToNinetyDegreesIsTakenInEveryUnit) {
+    platform::ScopedDecimalSeparator point('.');
+    struct Case {
+        const char* unit;
+        const char* typed;
+        const char* refusal;  // empty: taken
+    };
+    const Case cases[] = {
+        {"degree", "0", ""},
+        {"degree", "90", ""},
+        {"grad (gon)", "100", ""},
+        {"grad (gon)", "100.5", "The Gimbal Lock border must lie between 0 and 100 grad (gon)."},
+        {"rad", "1.5707963267949", ""},
+        {"rad", "1.6", "The Gimbal Lock border must lie between 0 and 1.5707963267949 rad."},
+        {"360\u00b060'60''", "91", "The Gimbal Lock border must lie between 0 and 90 degree."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " " + c.typed);
+        JobState job = degreeJob();
+        job.AngleUnitName = c.unit;
+        applyUnitSettings(job);
+        job.GimbalLockBorder = 0.01;
+        OptionsFields f = validFields();
+        f.gimbalLockBorder = c.typed;
+        const OptionsApplied applied = applyOptions(job, f);
+        if (std::string(c.refusal).empty()) {
+            EXPECT_FALSE(applied.problem) << applied.problem->message;
+            EXPECT_NEAR(job.GimbalLockBorder, std::stod(c.typed) / job.AngleFactor, 1e-15);
+            continue;
+        }
+        ASSERT_TRUE(applied.problem);
+        EXPECT_EQ(applied.problem->field, OptionsField::GimbalLockBorder);
+        EXPECT_EQ(applied.problem->message, c.refusal);
+        EXPECT_EQ(job.GimbalLockBorder, 0.01);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "shell/ui/FormMain.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 
 #include "shell/JobReset.h"
@@ -274,6 +276,9 @@ void FormMain::redrawGraphicsWindows() {
 void FormMain::setLongWorkRunning(bool running) {
     longWorkDepth_ = running ? longWorkDepth_ + 1 : std::max(0, longWorkDepth_ - 1);
     refreshControls();
+    // The work's own end (its last message included) comes first; the close then, from the event
+    // loop, never from inside the work.
+    if (longWorkDepth_ == 0 && closeAfterWork_) QTimer::singleShot(0, this, [this] { closeAfterWork(); });
 }
 
 // ---------------------------------------------------------------- job reset, child windows
@@ -335,11 +340,46 @@ void FormMain::subWindowActivated(QMdiSubWindow* sub) {
 }
 
 void FormMain::closeEvent(QCloseEvent* e) {
+    // Long work lets events through, so a close can come in the middle of it. Closed there, the
+    // work would go on without a window and the program would never end: the work is stopped
+    // instead, and the program ends once it has.
+    if (longWorkDepth_ > 0) {
+        e->ignore();
+        stopWorkForClose();
+        return;
+    }
     if (closeGuard_ && !closeGuard_()) {
         e->ignore();
         return;
     }
     e->accept();
+    emit closedForGood();
+}
+
+void FormMain::stopWorkForClose() {
+    closeAfterWork_ = true;
+    job_.StopFlag = true;
+    job_.ParaStopFlag = true;
+    progressWindow();  // made now, so that a loop that opens it later is stopped too
+    progress_->holdStop(true);
+}
+
+void FormMain::releaseWorkStop() {
+    closeAfterWork_ = false;
+    if (progress_) progress_->holdStop(false);
+    job_.StopFlag = false;
+    job_.ParaStopFlag = false;
+}
+
+void FormMain::closeAfterWork() {
+    if (!closeAfterWork_ || longWorkDepth_ > 0) return;  // work still running asks again at its end
+    // A question or message the work left open is answered first.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, [this] { closeAfterWork(); });
+        return;
+    }
+    releaseWorkStop();
+    close();
 }
 
 // ---------------------------------------------------------------- the small windows

@@ -62,6 +62,7 @@ class FormMain : public QMainWindow, public StartUpHost {
     // calculations of a batch run): each start is ended by one call with false, and the
     // commands come back when the outermost work ends.
     void setLongWorkRunning(bool running);
+    bool longWorkRunning() const { return longWorkDepth_ > 0; }
 
     // ---- The job reset and the child windows ----
     void initializeJob();
@@ -97,8 +98,13 @@ class FormMain : public QMainWindow, public StartUpHost {
     WindowPositions& windowPositions() { return positions_; }
 
     // ---- Start-up and shut-down ----
-    // The close is allowed only when `guard` agrees (the shut-down flow).
+    // The close is allowed only when `guard` agrees (the shut-down flow). A close while long work
+    // runs (its events let through) stops the work first: the job's stop flags are set and held
+    // for every loop still to come, and the close is tried again, with the guard, once the work
+    // has ended and no message waits for an answer.
     void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
+    // True from a close during long work until that close is tried again.
+    bool closePending() const { return closeAfterWork_; }
     // How long the splash stays; below 0 it is not shown (tests).
     void setSplashInterval(int ms) { splashInterval_ = ms; }
 
@@ -110,6 +116,10 @@ class FormMain : public QMainWindow, public StartUpHost {
     void showSplash() override;
     void closeAllWindows() override;
 
+  signals:
+    // The main window has closed for good: the program ends.
+    void closedForGood();
+
   protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -120,6 +130,11 @@ class FormMain : public QMainWindow, public StartUpHost {
     void buildStatusBar();
     void apply(const MainWindowState& state);
     void subWindowActivated(QMdiSubWindow* sub);
+    // A close while long work runs: every stop the work listens to, held until the close is tried.
+    void stopWorkForClose();
+    // Tries the close that waited for the work, once it has ended and no modal window is open.
+    void closeAfterWork();
+    void releaseWorkStop();
 
     JobState& job_;
     platform::Prompter& prompter_;
@@ -134,6 +149,7 @@ class FormMain : public QMainWindow, public StartUpHost {
     QComboBox* comboSaveView_ = nullptr;
     std::vector<QLabel*> panels_;
     int longWorkDepth_ = 0;
+    bool closeAfterWork_ = false;
     int splashInterval_ = kSplashMilliseconds;
     std::function<bool()> closeGuard_;
     GraphicsWindow* pointerWindow_ = nullptr;  // the window whose pointer was set last, and to what

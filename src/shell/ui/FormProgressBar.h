@@ -50,6 +50,8 @@ class QtProgressWindow : public platform::Progress {
     bool stopRequested() const override { return state_.stopRequested(); }
     void close() override;
     bool isOpen() const { return state_.isOpen(); }
+    // Asks every loop to stop, now and at each later open, until released (ProgressState::holdStop).
+    void holdStop(bool held) { state_.holdStop(held); }
 
     FormProgressBar* form() const { return form_; }
     QMdiSubWindow* subWindow() const { return sub_; }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <array>
 #include <cstdlib>
 
@@ -30,8 +31,8 @@ struct Program {
     CalculationWindows calculation{job, events, main, prompter};
     FormTrafoBerechnung* window = nullptr;
     int calculations = 0;
-    Subscription counter = events.subscribe(JobEvent::CalculationStarted, Subscriber::Other,
-                                            [this] { ++calculations; });
+    Subscription counter =
+        events.subscribe(JobEvent::CalculationStarted, Subscriber::Other, [this] { ++calculations; });
 
     Program() {
         main.setSplashInterval(-1);
@@ -67,6 +68,41 @@ struct Program {
 void saveCapture(QWidget* w, const char* name) {
     if (const char* dir = std::getenv("KALVORETH_CAPTURE_DIR"))
         w->grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
+// Closing the main window during a calculation's Monte Carlo series stops the series (the MCS points
+// go back to their measured values) and, once the calculation has ended, the shut-down flow runs and
+// the main window closes for good; before, the window went while the series ran on.
+TEST(CalculationWindows, ClosingTheMainWindowDuringAMonteCarloSeriesStopsItAndThenEndsTheProgram) {
+    Program p;
+    const std::vector<double> measuredX(p.job.MCS_X.data(), p.job.MCS_X.data() + p.job.McsCount + 1);
+    p.job.sigmaX = p.job.sigmaY = p.job.sigmaZ = 0.01;
+    p.job.MonteCarloRuns = 20000;  // far more than run before the close
+    p.window->monteCarloBox()->setChecked(true);
+    int guardCalls = 0;
+    bool workRunningAtGuard = true;
+    p.main.setCloseGuard([&] {
+        ++guardCalls;
+        workRunningAtGuard = p.main.longWorkRunning();
+        return true;
+    });
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !p.main.longWorkRunning()) return;
+        closed = true;
+        p.main.close();
+    });
+    closer.start(5);
+    p.calculate();
+    ASSERT_TRUE(closed);
+    for (int i = 0; i < 200 && p.main.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(p.main.isVisible());
+    EXPECT_EQ(guardCalls, 1);
+    EXPECT_FALSE(workRunningAtGuard);
+    EXPECT_FALSE(p.job.McCompleted);  // stopped, not run to its end
+    for (std::int32_t i = 1; i <= p.job.McsCount; ++i)
+        EXPECT_EQ(p.job.MCS_X[i], measuredX[static_cast<std::size_t>(i)]);
 }
 
 // Each point-name box of the statistics leaves its point's residual of its own component out (and a

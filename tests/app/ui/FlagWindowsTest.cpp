@@ -678,10 +678,12 @@ TEST(FlagWindows, ABorderRunWithMorePointsThanCellsAsksFirstAndKeepsTheEarlierFl
     // Not even in part: no flag of the run lies over the earlier one.
     const FlagBox& earlier = boxes.at(1);
     const QRect kept(earlier.left, earlier.top, earlier.table.width, earlier.table.height);
-    for (const auto& [number, box] : boxes)
-        if (number != 1)
+    for (const auto& [number, box] : boxes) {
+        if (number != 1) {
             EXPECT_FALSE(kept.intersects(QRect(box.left, box.top, box.table.width, box.table.height)))
                 << "flag " << number << " over the earlier flag";
+        }
+    }
 }
 
 // "put Flag on all visible Points" on a generated job of 3000 points: far more flags than the

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -480,6 +482,55 @@ TEST(InputWindows, ALoadEndsWithItsStatisticsInFrontOfTheReopenedCalculationWind
         ASSERT_NE(p.calculation.window(), nullptr);
         EXPECT_GT(at(statistics), at(p.calculation.window()));
     }
+}
+
+// Closing the main window while a load runs (it lets events through) used to end in "The load was
+// stopped; no points were loaded." and a process without a window that no close could end. The
+// close now stops the load; once the load has ended, the shut-down flow (with its save question for
+// the job the user had changed) runs, and the main window closes for good.
+TEST(InputWindows, ClosingTheMainWindowDuringALoadStopsItAndThenEndsTheProgram) {
+    testing::TempDir dir;
+    const auto pair = testing::writeCellPointFiles(dir, "long", 200000);
+    Program p;
+    ASSERT_TRUE(p.openDemoJob());
+    p.job.JobDirty = true;  // changed before the load: the shut-down flow asks about it
+    const std::string before = p.savedBytes();
+    struct AtShutDown {
+        int calls = 0;
+        bool workRunning = true;
+        std::vector<std::string> told;
+        std::string job;
+    } at;
+    p.main.setCloseGuard([&] {
+        ++at.calls;
+        at.workRunning = p.main.longWorkRunning();
+        at.told = p.prompter.texts();
+        at.job = p.savedBytes();
+        return true;
+    });
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (closed || !p.main.longWorkRunning()) return;
+        closed = true;
+        p.main.close();  // the user closes the main window while the load runs
+    });
+    closer.start(5);
+
+    FormInputFiles& w = p.openDialog();
+    choose(w, pair.mcs, pair.ocs, kOcsAscii, w.byIdOption());
+    p.prompter.answer(platform::Answer::Yes);  // "Overwrite old Points?"
+    w.okButton()->click();
+    ASSERT_TRUE(closed) << "the load ended before it let events through";
+    for (int i = 0; i < 200 && p.main.isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(p.main.isVisible());
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(at.calls, 1);
+    EXPECT_FALSE(at.workRunning);
+    ASSERT_FALSE(at.told.empty());
+    EXPECT_EQ(at.told.back(), kLoadStopped);  // the load said how it ended before the shut-down began
+    EXPECT_EQ(at.job, before);                // and the job the shut-down flow saw was the one before it
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolBar>
 
 #include "shell/ui/FormMain.h"
@@ -308,6 +310,87 @@ TEST(FormMain, ClosesAllChildWindowsAndAsksTheShutDownRoadBeforeClosing) {
     EXPECT_TRUE(f.w.isVisible());
     allow = true;
     EXPECT_TRUE(f.w.close());
+}
+
+// Waits, letting events through, until `done` holds or two seconds have passed.
+template <class Done>
+bool waitFor(Done done) {
+    for (int i = 0; i < 200 && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
+// Long work lets events through, so the main window's close can come in the middle of it. Closed
+// there, the work went on without a window and the program never ended. Now the close stops the
+// work (its stop flags, held for every loop it still opens) and waits; when the outermost work
+// has ended, the close is tried again through the shut-down flow, and the program ends.
+TEST(FormMain, ACloseDuringLongWorkStopsItAndClosesOnceTheWorkHasEnded) {
+    Window f;
+    f.w.show();
+    int guardCalls = 0;
+    bool workRunningAtGuard = true;
+    f.w.setCloseGuard([&] {
+        ++guardCalls;
+        workRunningAtGuard = f.w.longWorkRunning();
+        return true;
+    });
+    QSignalSpy ended(&f.w, &FormMain::closedForGood);
+
+    f.w.setLongWorkRunning(true);
+    f.w.setLongWorkRunning(true);  // nested: a batch run's calculation
+    f.w.progressWindow().open();
+    EXPECT_FALSE(f.w.close());
+    EXPECT_TRUE(f.w.isVisible());
+    EXPECT_EQ(guardCalls, 0);
+    EXPECT_TRUE(f.w.closePending());
+    EXPECT_TRUE(f.job.StopFlag);
+    EXPECT_TRUE(f.job.ParaStopFlag);
+    EXPECT_TRUE(f.w.progressWindow().stopRequested());
+    // A loop that opens the progress window after the close is stopped as well.
+    f.w.progressWindow().close();
+    f.w.progressWindow().open("Monte Carlo");
+    EXPECT_TRUE(f.w.progressWindow().stopRequested());
+    f.w.progressWindow().close();
+
+    f.w.setLongWorkRunning(false);  // the inner work ends: the outer one still runs
+    QTest::qWait(50);
+    EXPECT_TRUE(f.w.isVisible());
+    EXPECT_EQ(guardCalls, 0);
+    f.w.setLongWorkRunning(false);
+    EXPECT_TRUE(waitFor([&] { return !f.w.isVisible(); }));
+    EXPECT_EQ(guardCalls, 1);
+    EXPECT_FALSE(workRunningAtGuard);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(f.w.closePending());
+    EXPECT_FALSE(f.job.StopFlag);
+}
+
+// Where the shut-down flow keeps the program open after the work (a "Yes" whose save did not
+// happen), the program goes on, and later work is not stopped by the close that was refused.
+TEST(FormMain, AWorkStopForACloseThatIsRefusedAfterwardsIsReleased) {
+    Window f;
+    f.w.show();
+    int guardCalls = 0;
+    f.w.setCloseGuard([&] {
+        ++guardCalls;
+        return false;
+    });
+    QSignalSpy ended(&f.w, &FormMain::closedForGood);
+    f.w.setLongWorkRunning(true);
+    EXPECT_FALSE(f.w.close());
+    EXPECT_EQ(guardCalls, 0);  // the shut-down flow waits for the work
+    f.w.setLongWorkRunning(false);
+    EXPECT_TRUE(waitFor([&] { return guardCalls == 1; }));
+    EXPECT_TRUE(f.w.isVisible());
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(f.w.closePending());
+    f.w.setLongWorkRunning(true);
+    f.w.progressWindow().open();
+    EXPECT_FALSE(f.w.progressWindow().stopRequested());
+    EXPECT_FALSE(f.job.StopFlag);
+    f.w.progressWindow().close();
+    f.w.setLongWorkRunning(false);
+    QTest::qWait(30);
+    EXPECT_EQ(guardCalls, 1);  // no close waits any more
 }
 
 TEST(FormMain, PaintsWithItsToolbars) {
