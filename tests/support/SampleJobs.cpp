@@ -3,6 +3,7 @@
 #include <string>
 
 #include "annotation/ClassColours.h"
+#include "annotation/ColouringHooks.h"
 #include "input/AsciiPointReader.h"
 #include "input/PointMatching.h"
 #include "view3d/PointCloudBuild.h"
@@ -229,7 +230,7 @@ ScreenProperties makeDemoOverview(const JobState& demo) {
     calculated.GraphicsFlags.ShowColorBar = true;
 
     ScreenScene scene;
-    scene.colourBarColumn = [](int width, int height) { return colourBarColumnWidth(width, height); };
+    scene.colourBarColumn = colourBarColumnOf;
     const GraphicsSession session;
     ScreenModel screen;
     screen.width = 600;  // the surface of a window 616 x 460 pixels (9240 x 6900 twips) outside
@@ -245,7 +246,7 @@ ScreenProperties makeDemoOverview(const JobState& demo) {
 
     ScreenProperties& v = screen.view;
     v.VectorMode = true;
-    v.BigNess = 4;  // round points, easier to see than the smallest squares
+    v.BigNess = 4;         // round points, easier to see than the smallest squares
     v.Vec_Massstab = 400;  // 0.05 mm of deviation drawn 20 pixels long
     v.GridXY = true;
     // The cell's floor outline P1 - P2 - P3 - P4 - P1 as lines, and a flag with P5's deviation.

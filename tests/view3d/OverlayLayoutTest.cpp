@@ -12,6 +12,8 @@
 
 #include "annotation/ClassColours.h"
 #include "annotation/ColouringHooks.h"
+#include "platform/Regional.h"
+#include "shared/NumberText.h"
 #include "support/FakeTextMetrics.h"
 #include "support/SampleJobs.h"
 #include "view3d/ScreenScene.h"
@@ -29,27 +31,21 @@ struct Placed {
     }
 };
 
-// Every overlay of the picture as a box: the colour bar with its two limits as one, each scale
-// bar with its end ticks, and every caption (8 pixels a character, 16 a line).
-std::vector<Placed> overlaysOf(const DisplayList& list, int width, int height, const ScreenProperties& view) {
-    const ColourBarGeometry g = colourBarGeometry(width, height, view.AnzKlassenPos, view.AnzKlassenNeg);
+// Every overlay of the picture as a box: the colour bar's cells as one, each scale bar with its
+// end ticks, and every caption, the bar's two limits included (8 pixels a character, 16 a line).
+std::vector<Placed> overlaysOf(const DisplayList& list) {
     std::vector<Placed> out;
     Placed bar{"colour bar", 1e9f, 1e9f, -1e9f, -1e9f};
     bool anyBar = false;
-    auto grow = [&](float l, float t, float r, float b) {
-        bar.left = std::min(bar.left, l), bar.top = std::min(bar.top, t);
-        bar.right = std::max(bar.right, r), bar.bottom = std::max(bar.bottom, b);
-        anyBar = true;
-    };
     for (const auto& item : list.items) {
         if (const auto* r = std::get_if<FilledRect>(&item)) {
-            grow(float(r->left), float(r->top), float(r->left + r->width), float(r->top + r->height));
+            bar.left = std::min(bar.left, float(r->left)), bar.top = std::min(bar.top, float(r->top));
+            bar.right = std::max(bar.right, float(r->left + r->width));
+            bar.bottom = std::max(bar.bottom, float(r->top + r->height));
+            anyBar = true;
         } else if (const auto* t = std::get_if<TextLabel>(&item)) {
             const float w = 8.0f * float(t->text.size()), h = 16;
-            if (t->at == g.minLabel || t->at == g.maxLabel)
-                grow(t->at.x, t->at.y, t->at.x + w, t->at.y + h);
-            else
-                out.push_back({t->text, t->at.x, t->at.y, t->at.x + w, t->at.y + h});
+            out.push_back({t->text, t->at.x, t->at.y, t->at.x + w, t->at.y + h});
         } else if (const auto* s = std::get_if<Segment>(&item)) {
             if (s->colour == paletteColour(palette::LightBlue) && s->from.y == s->to.y)
                 out.push_back({"scale bar", std::min(s->from.x, s->to.x), s->from.y - 3,
@@ -62,7 +58,7 @@ std::vector<Placed> overlaysOf(const DisplayList& list, int width, int height, c
 
 // The demo job with residuals of hundredths, drawn with the colour bar, axis captions and
 // quaternion vector but without point names, in a picture of `width` x `height` in a standard
-// view; `adjust` changes the view record before the drawing.
+// view; `adjust` changes the view record before the fit and the drawing.
 struct DemoPicture {
     JobState job = testing::makeDemoJob(KALVORETH_EXAMPLES);
     FakeTextMetrics metrics;
@@ -84,15 +80,15 @@ struct DemoPicture {
         job.GraphicsFlags.ShowPointNames = false;
         scene.colouring = toleranceColouring();
         scene.stages.colourBar = colourBarStage();
-        scene.colourBarColumn = [](int w, int h) { return colourBarColumnWidth(w, h); };
+        scene.colourBarColumn = colourBarColumnOf;
         screen.width = width, screen.height = height;
         screen.textMetrics = &metrics;
         loadScreen(screen, job, scene, session, background);
         const ViewAngleTriple a = standardViewAngles(which);
         screen.view.ViewAngles(1, 1) = a.a1, screen.view.ViewAngles(1, 2) = a.a2,
                                   screen.view.ViewAngles(1, 3) = a.a3;
-        fitScreen(screen, job, session, scene);
         if (adjust) adjust(screen.view);
+        fitScreen(screen, job, session, scene);
         drawScreen(screen, job, session, scene);
     }
 };
@@ -113,7 +109,7 @@ TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
                                 });
             const ScreenModel& s = picture.screen;
 
-            const std::vector<Placed> placed = overlaysOf(s.display, s.width, s.height, s.view);
+            const std::vector<Placed> placed = overlaysOf(s.display);
             for (std::size_t i = 0; i < placed.size(); ++i)
                 for (std::size_t j = i + 1; j < placed.size(); ++j)
                     EXPECT_FALSE(placed[i].overlaps(placed[j])) << placed[i].what << " / " << placed[j].what;
@@ -121,6 +117,50 @@ TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
                 int scaleCaptions = 0;
                 for (const Placed& p : placed) scaleCaptions += p.what.rfind("Scale", 0) == 0;
                 EXPECT_EQ(scaleCaptions, 2);
+            }
+        }
+    }
+}
+
+// After Calculate, a graphics window dragged to about 516 x 303 or 437 x 203 px, or each of four
+// after Arrange at 1366 x 768, had "0.09" and "-0.09" painted over the bar's end classes. Short
+// and long limits stand whole in the picture, clear of the bar and of each other, and the fit
+// keeps the cloud left of them.
+TEST(OverlayLayout, TheColourBarsLimitsStandClearOfTheBarAndTheCloudAtEverySize) {
+    platform::ScopedDecimalSeparator point('.');
+    const int sizes[][2] = {{516, 303}, {437, 203}, {335, 575}, {683, 330}, {1100, 700}, {250, 160}};
+    const double limits[] = {0.09, 0.5, 1197.38};
+    for (const auto& size : sizes) {
+        for (const StandardView which : {StandardView::Top, StandardView::Iso}) {
+            for (const double limit : limits) {
+                SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
+                             std::to_string(static_cast<int>(which)) + " limits " + std::to_string(limit));
+                const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0),
+                                          [limit](ScreenProperties& v) { v.Min = -limit, v.Max = limit; });
+                const ScreenModel& s = picture.screen;
+                const std::vector<Placed> placed = overlaysOf(s.display);
+                const auto find = [&](const std::string& what) {
+                    return std::find_if(placed.begin(), placed.end(),
+                                        [&](const Placed& p) { return p.what == what; });
+                };
+                const auto bar = find("colour bar"), lower = find(formatNumber(-limit, "0.00")),
+                           upper = find(formatNumber(limit, "0.00"));
+                ASSERT_TRUE(bar != placed.end() && lower != placed.end() && upper != placed.end());
+                for (const auto& label : {lower, upper}) {
+                    EXPECT_FALSE(label->overlaps(*bar)) << label->what << " at " << label->left << " to "
+                                                        << label->right << ", the bar from " << bar->left;
+                    EXPECT_GE(label->left, 0) << label->what;
+                    EXPECT_GE(label->top, 0) << label->what;
+                    EXPECT_LE(label->bottom, float(s.height)) << label->what;
+                }
+                EXPECT_FALSE(lower->overlaps(*upper));
+                // The room the fit keeps free moves with the limits.
+                const float column = std::min(lower->left, upper->left);
+                for (std::int32_t row = 1; row <= s.cloud.count(); ++row)
+                    if (s.cloud(row, cloud::Shown) == 1) {
+                        EXPECT_LE(s.arrays.PixelX[static_cast<std::size_t>(row)], column)
+                            << s.cloud.name(row);
+                    }
             }
         }
     }
