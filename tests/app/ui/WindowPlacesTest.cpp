@@ -469,6 +469,56 @@ TEST(WindowPlaces, CascadeKeepsEveryTitleBarInView) {
     }
 }
 
+// Cascade after Arrange with nine windows (the main sheet, the calculation window, four graphics
+// windows, Input Files, Input Statistic and Distance Scale): at 1280 x 800 the calculation window
+// ended 14 px past the right edge, its close box cut, and the work area scrolled. On the screens
+// users have, every window stays wholly inside the work area, at no less than it can be used at,
+// no window in front covers a title bar, and no scroll bar shows.
+TEST(WindowPlaces, CascadeOfNineWindowsKeepsEveryWindowInsideTheWorkArea) {
+    const struct {
+        const char* what;
+        QSize main;  // the main window on that screen, less the window manager's title bar
+    } cases[] = {
+        {"1280 x 800", QSize(1280, 774)},
+        {"1366 x 768", QSize(1366, 742)},
+        {"1600 x 1000", QSize(1584, 952)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p(c.main);
+        p.showMain();
+        p.sheet.fill();
+        FormTrafoBerechnung& calc = p.calculation.ensureOpen();
+        QApplication::processEvents();
+        calc.calculateButton()->click();
+        QApplication::processEvents();
+        for (int i = 0; i < 4; ++i) p.open();
+        p.input.open();
+        p.tools.showStatistics();
+        ASSERT_NE(p.charts.distanceScale(), nullptr);
+        QApplication::processEvents();
+        p.run(Command::ArrangeWindows);
+        QApplication::processEvents();
+        p.run(Command::CascadeWindows);
+        QApplication::processEvents();
+
+        const QList<QMdiSubWindow*> back = p.area().subWindowList(QMdiArea::StackingOrder);
+        ASSERT_EQ(back.size(), 9);
+        for (QMdiSubWindow* sub : back) expectInsideAndUsable(p.area(), sub);
+        EXPECT_FALSE(p.area().horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(p.area().verticalScrollBar()->isVisible());
+        const int step = cascadeStep(p.area());
+        for (int i = 0; i < back.size(); ++i) {
+            SCOPED_TRACE(back[i]->windowTitle().toStdString());
+            const QRect title(back[i]->geometry().topLeft(), QSize(back[i]->width(), step));
+            for (int j = i + 1; j < back.size(); ++j)
+                EXPECT_FALSE(back[j]->geometry().intersects(title))
+                    << back[j]->windowTitle().toStdString() << " at " << describe(back[j]->geometry());
+        }
+        p.capture((std::string("places-cascade-nine-") + std::to_string(c.main.width()) + ".png").c_str());
+    }
+}
+
 // In a work area smaller than a window's minimum, Cascade keeps the window at its minimum, in view
 // at the area's corner, and the area scrolls to the rest.
 TEST(WindowPlaces, CascadeInAWorkAreaSmallerThanAWindowsMinimumScrolls) {
