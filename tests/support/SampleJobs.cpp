@@ -3,7 +3,6 @@
 #include <string>
 
 #include "annotation/ClassColours.h"
-#include "annotation/ColouringHooks.h"
 #include "input/AsciiPointReader.h"
 #include "input/PointMatching.h"
 #include "view3d/PointCloudBuild.h"
@@ -230,7 +229,11 @@ ScreenProperties makeDemoOverview(const JobState& demo) {
     calculated.GraphicsFlags.ShowColorBar = true;
 
     ScreenScene scene;
-    scene.colourBarColumn = colourBarColumnOf;
+    // The view stored in the example job was made with the bar's column as wide as its place
+    // says, before the limits were measured; the example file keeps it.
+    scene.colourBarColumn = [](const ScreenModel&, const JobState&, int width, int height) {
+        return colourBarColumnWidth(width, height);
+    };
     const GraphicsSession session;
     ScreenModel screen;
     screen.width = 600;  // the surface of a window 616 x 460 pixels (9240 x 6900 twips) outside
