@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 
 #include "shared/FittedNumberText.h"
@@ -66,8 +67,14 @@ void StatusPanel::paintEvent(QPaintEvent* event) {
     shorter_->setTextFormat(Qt::PlainText);
     shorter_->setText(shown);
     shorter_->resize(size());
-    QPainter painter(this);
-    shorter_->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    // Drawn into a picture first: a widget rendered straight onto another one's painter lands at
+    // the window's corner, not at this panel.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    shorter_->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QPainter(this).drawPixmap(0, 0, picture);
 }
 
 }  // namespace kal
