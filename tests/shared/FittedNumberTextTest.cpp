@@ -13,13 +13,6 @@ namespace {
 
 using platform::ScopedDecimalSeparator;
 
-// Expected texts are written with "."; under "," every "." becomes ",".
-std::string under(char sep, std::string s) {
-    for (char& c : s)
-        if (c == '.') c = sep;
-    return s;
-}
-
 // A room of `n` characters.
 TextFits room(std::size_t n) {
     return [n](const std::string& t) {
@@ -91,7 +84,7 @@ TEST(FittedNumberText, TheTextsDecimalSeparatorIsKept) {
         EXPECT_EQ(fittedNumberText("1234.5678", room(6)), "1234.6");
         EXPECT_EQ(fittedNumberText("0,000003465936", room(8)), "3,47E-06");
         // A whole number takes the regional separator in its exponent form.
-        EXPECT_EQ(fittedNumberText("123456789", room(7)), under(regional, "1.2E+08"));
+        EXPECT_EQ(fittedNumberText("123456789", room(7)), std::string("1") + regional + "2E+08");
     }
 }
 

@@ -93,15 +93,20 @@ struct DemoPicture {
     }
 };
 
+// The four standard views, and how a picture of one is named in a failure.
+constexpr StandardView kEveryView[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
+                                       StandardView::Side};
+std::string pictureName(const int (&size)[2], StandardView which) {
+    return std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
+           std::to_string(static_cast<int>(which));
+}
+
 TEST(OverlayLayout, NoOverlayCoversTheColourBarOrAnotherAtAnySize) {
     const int sizes[][2] = {{1100, 700}, {800, 520}, {683, 384}, {640, 360}, {510, 400},
                             {510, 300},  {420, 205}, {300, 200}, {250, 160}};
-    const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
-                                  StandardView::Side};
     for (const auto& size : sizes) {
-        for (const StandardView which : views) {
-            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
-                         std::to_string(static_cast<int>(which)));
+        for (const StandardView which : kEveryView) {
+            SCOPED_TRACE(pictureName(size, which));
             DemoPicture picture(size[0], size[1], which, storedColour(255, 255, 255),
                                 [](ScreenProperties& v) {
                                     v.VectorMode = true;
@@ -133,8 +138,7 @@ TEST(OverlayLayout, TheColourBarsLimitsStandClearOfTheBarAndTheCloudAtEverySize)
     for (const auto& size : sizes) {
         for (const StandardView which : {StandardView::Top, StandardView::Iso}) {
             for (const double limit : limits) {
-                SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
-                             std::to_string(static_cast<int>(which)) + " limits " + std::to_string(limit));
+                SCOPED_TRACE(pictureName(size, which) + " limits " + std::to_string(limit));
                 const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0),
                                           [limit](ScreenProperties& v) { v.Min = -limit, v.Max = limit; });
                 const ScreenModel& s = picture.screen;
@@ -225,13 +229,10 @@ std::string describe(const Segment& a) {
 TEST(OverlayLayout, NoAxisLineRunsThroughACaption) {
     const int sizes[][2] = {{436, 204}, {1100, 700}, {683, 330}, {455, 640}, {341, 640},
                             {510, 400}, {300, 200},  {310, 220}, {272, 290}};
-    const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
-                                  StandardView::Side};
     int captionsKept = 0;
     for (const auto& size : sizes) {
-        for (const StandardView which : views) {
-            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
-                         std::to_string(static_cast<int>(which)));
+        for (const StandardView which : kEveryView) {
+            SCOPED_TRACE(pictureName(size, which));
             const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0));
             const ScreenModel& s = picture.screen;
             const AxisParts parts(s.display);
@@ -259,12 +260,9 @@ TEST(OverlayLayout, NoAxisLineRunsThroughACaption) {
 TEST(OverlayLayout, EveryCaptionKeepsClearOfAxisLinesArrowsAndDots) {
     const int sizes[][2] = {{516, 303}, {437, 203}, {1100, 700}, {760, 520}, {683, 330},
                             {455, 640}, {341, 640}, {300, 204},  {1366, 650}};
-    const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
-                                  StandardView::Side};
     for (const auto& size : sizes) {
-        for (const StandardView which : views) {
-            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
-                         std::to_string(static_cast<int>(which)));
+        for (const StandardView which : kEveryView) {
+            SCOPED_TRACE(pictureName(size, which));
             // Without the deviation vectors, which are point data in the class colours.
             const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0));
             const AxisParts parts(picture.screen.display);
@@ -305,12 +303,9 @@ float gapBetween(const Placed& a, const Placed& b) {
 TEST(OverlayLayout, NoTwoCaptionsSayTheSameWordSideBySide) {
     const int sizes[][2] = {{437, 203}, {300, 204}, {307, 215}, {300, 226}, {516, 303},
                             {300, 347}, {300, 391}, {683, 330}, {1100, 700}};
-    const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
-                                  StandardView::Side};
     for (const auto& size : sizes) {
-        for (const StandardView which : views) {
-            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
-                         std::to_string(static_cast<int>(which)));
+        for (const StandardView which : kEveryView) {
+            SCOPED_TRACE(pictureName(size, which));
             const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0));
             const std::vector<Placed>& captions = AxisParts(picture.screen.display).axisCaptions;
             for (std::size_t i = 0; i < captions.size(); ++i)
@@ -341,16 +336,13 @@ bool standsBeside(const Placed& c, const PixelPoint& end) {
 TEST(OverlayLayout, ADisplacedAxisCaptionStandsBesideTheEndItNamesAboveItFirst) {
     const int sizes[][2] = {{437, 203}, {516, 303}, {436, 204}, {683, 330}, {455, 640},
                             {341, 640}, {300, 200}, {310, 220}, {1100, 700}};
-    const StandardView views[] = {StandardView::Top, StandardView::Iso, StandardView::Front,
-                                  StandardView::Side};
     const std::pair<const char*, StoredColour> axes[] = {{"x ", paletteColour(palette::LightRed)},
                                                          {"y ", paletteColour(palette::LightYellow)},
                                                          {"z ", paletteColour(palette::LightGreen)}};
     int displaced = 0, above = 0;
     for (const auto& size : sizes) {
-        for (const StandardView which : views) {
-            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]) + " view " +
-                         std::to_string(static_cast<int>(which)));
+        for (const StandardView which : kEveryView) {
+            SCOPED_TRACE(pictureName(size, which));
             const DemoPicture picture(size[0], size[1], which, storedColour(0, 0, 0));
             const AxisParts parts(picture.screen.display);
             for (const Placed& c : parts.axisCaptions) {
