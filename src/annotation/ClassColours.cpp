@@ -98,16 +98,49 @@ ColourBarGeometry colourBarGeometry(std::int32_t W, std::int32_t H, std::int32_t
     return g;
 }
 
-std::int32_t colourBarColumnWidth(std::int32_t W, std::int32_t H) {
+float colourBarLabelLeft(const ColourBarGeometry& g, int labelWidth) {
+    const double clear = static_cast<double>(g.left) - kColourBarLabelGap - std::max(labelWidth, 0);
+    return static_cast<float>(std::max(std::min(static_cast<double>(g.minLabel.x), clear), 0.0));
+}
+
+std::int32_t colourBarColumnWidth(std::int32_t W, std::int32_t H, int labelWidth) {
     if (W <= 0 || H <= 0) return 0;
     // Where the bar stands does not depend on the class counts.
     const ColourBarGeometry g = colourBarGeometry(W, H, 1, 1);
-    const auto labelLeft = static_cast<std::int32_t>(std::floor(g.minLabel.x));
+    const auto labelLeft = static_cast<std::int32_t>(std::floor(colourBarLabelLeft(g, labelWidth)));
     return std::clamp(W - labelLeft, 0, W);
 }
 
+std::pair<std::string, std::string> colourBarLabelTexts(const ColourBarLabels& labels) {
+    const std::string pattern = decimalsPattern(labels.decimals);
+    return {formatNumber(labels.LengthFactor * labels.Min, pattern),
+            formatNumber(labels.LengthFactor * labels.Max, pattern)};
+}
+
+namespace {
+
+int labelWidthOf(const LabelWidth& measure, const std::string& text) {
+    if (measure) return measure(text);
+    constexpr int kEstimatedCharacterWidth = 8;
+    return static_cast<int>(
+               std::count_if(text.begin(), text.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })) *
+           kEstimatedCharacterWidth;
+}
+
+}  // namespace
+
+int colourBarLabelWidth(const ColourBarLabels& labels, const LabelWidth& measure) {
+    try {
+        const auto [lower, upper] = colourBarLabelTexts(labels);
+        return std::max(labelWidthOf(measure, lower), labelWidthOf(measure, upper));
+    } catch (const std::exception&) {
+        return 0;  // limits that are no number: no label is drawn
+    }
+}
+
 void drawColourBar(DisplayList& list, std::int32_t W, std::int32_t H, const ClassColourSettings& settings,
-                   const ColourBarLabels& labels) {
+                   const ColourBarLabels& labels, const LabelWidth& measure) {
     if (!countsUsable(settings)) return;
     const ColourBarGeometry g = colourBarGeometry(W, H, settings.AnzKlassenPos, settings.AnzKlassenNeg);
     // Each class a block of rows from x to x + b (right edge exclusive), counted upward from y0.
@@ -124,13 +157,14 @@ void drawColourBar(DisplayList& list, std::int32_t W, std::int32_t H, const Clas
 
     const StoredColour textColour =
         list.background == storedColour(255, 255, 255) ? kBlack : storedColour(192, 192, 192);
-    const std::string pattern = decimalsPattern(labels.decimals);
-    auto label = [&](PixelPoint at, double value) {
+    const auto [lower, upper] = colourBarLabelTexts(labels);
+    auto label = [&](PixelPoint at, const std::string& text) {
         if (at.x > W || at.y > H) return;  // beyond the picture: no label
-        list.add(TextLabel{at, formatNumber(labels.LengthFactor * value, pattern), textColour});
+        at.x = colourBarLabelLeft(g, labelWidthOf(measure, text));
+        list.add(TextLabel{at, text, textColour});
     };
-    label(g.minLabel, labels.Min);
-    label(g.maxLabel, labels.Max);
+    label(g.minLabel, lower);
+    label(g.maxLabel, upper);
 }
 
 std::vector<StoredColour> previewStripColumns(std::int32_t s, const ClassColourSettings& settings) {

@@ -17,8 +17,10 @@
 // its own cloud and its own bar (no class tables shared between windows). Class counts below 1
 // leave a table uncoloured rather than failing.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/ImageBuffer.h"
@@ -54,16 +56,25 @@ struct ColourBarGeometry {
     std::int32_t left = 0;                  // x = W - min(<W/7>, 75)
     std::int32_t rowsPerNegativeClass = 0;  // <a / AnzKlassenNeg>
     std::int32_t rowsPerPositiveClass = 0;  // <a / AnzKlassenPos>
-    PixelPoint minLabel;                    // (x - 1.5 b, y0 - b/2)
-    PixelPoint maxLabel;                    // (x - 1.5 b, y0 - 2a)
+    PixelPoint minLabel;                    // (x - 1.5 b, y0 - b/2): where the lower limit starts at most
+    PixelPoint maxLabel;                    // (x - 1.5 b, y0 - 2a): where the upper limit starts at most
     bool operator==(const ColourBarGeometry&) const = default;
 };
 ColourBarGeometry colourBarGeometry(std::int32_t pictureWidth, std::int32_t pictureHeight,
                                     std::int32_t AnzKlassenPos, std::int32_t AnzKlassenNeg);
 
+// The gap in pixels between a limit label and the bar.
+inline constexpr std::int32_t kColourBarLabelGap = 4;
+
+// Where a limit label `labelWidth` pixels wide starts: at its place 1.5 bar widths left of the
+// bar where it ends there at least kColourBarLabelGap pixels before the bar, else that far left
+// of the bar, so that no limit is written over the bar's end classes (a bar 8 pixels wide in a
+// picture 200 pixels high, or a long limit); never left of the picture.
+float colourBarLabelLeft(const ColourBarGeometry& geometry, int labelWidth);
+
 // How many pixels at the right edge of a picture W × H the colour bar takes with its limit labels,
-// which start 1.5 bar widths left of it: the column the fit keeps free of points.
-std::int32_t colourBarColumnWidth(std::int32_t pictureWidth, std::int32_t pictureHeight);
+// the wider of them `labelWidth` pixels wide: the column the fit keeps free of points.
+std::int32_t colourBarColumnWidth(std::int32_t pictureWidth, std::int32_t pictureHeight, int labelWidth = 0);
 
 // What the bar shows besides the colours: the limits in millimetres, written as display values
 // (LengthFactor · limit) with `decimals` decimals and the regional separator.
@@ -74,12 +85,22 @@ struct ColourBarLabels {
     int decimals = 2;
 };
 
+// How wide a text is in pixels in the picture's label font; empty: 8 pixels a character.
+using LabelWidth = std::function<int(const std::string& text)>;
+
+// The texts of the lower and the upper limit.
+std::pair<std::string, std::string> colourBarLabelTexts(const ColourBarLabels& labels);
+// The width of the wider of the two limit labels; 0 where a limit is no number.
+int colourBarLabelWidth(const ColourBarLabels& labels, const LabelWidth& measure = {});
+
 // Appends the colour bar to `list` (Zeichne_ColorBar): one cell per class, the most negative at
 // the bottom, a black zero mark over the row of class -1, the most positive at the top, and the
-// two limit labels (black on a white background, light grey otherwise; a label whose corner lies
-// right of or below the picture is left out). Nothing is drawn while a class count is below 1.
+// two limit labels left of it (colourBarLabelLeft; black on a white background, light grey
+// otherwise; a label whose corner lies right of or below the picture is left out). Nothing is
+// drawn while a class count is below 1.
 void drawColourBar(DisplayList& list, std::int32_t pictureWidth, std::int32_t pictureHeight,
-                   const ClassColourSettings& settings, const ColourBarLabels& labels);
+                   const ClassColourSettings& settings, const ColourBarLabels& labels,
+                   const LabelWidth& measure = {});
 
 // The colour-bar dialog's preview strip `s` pixels wide: element c (1..) is the colour of
 // column c; about half the strip for each side, the most negative class at the left, the black

@@ -30,13 +30,34 @@ CloudColouring toleranceColouring(std::function<bool()> twoColour) {
     return colouring;
 }
 
+namespace {
+
+// The limits a window's bar shows.
+ColourBarLabels colourBarLabelsOf(const ScreenProperties& view, const JobState& job) {
+    const double lengthFactor = job.LengthFactor > 0 ? job.LengthFactor : 1.0;
+    return {view.Min, view.Max, lengthFactor, limitDecimals(lengthFactor)};
+}
+
+// The width of a label in the window's label font.
+LabelWidth measuredAs(const RedrawInputs& inputs) {
+    return [&inputs](const std::string& text) { return labelTextWidth(inputs, text); };
+}
+
+}  // namespace
+
 std::function<void(RedrawContext&)> colourBarStage(std::function<bool()> twoColour) {
     return [twoColour = std::move(twoColour)](RedrawContext& ctx) {
-        const double lengthFactor = ctx.job.LengthFactor > 0 ? ctx.job.LengthFactor : 1.0;
         drawColourBar(ctx.out, ctx.inputs.surface.width, ctx.inputs.surface.height,
-                      classColourSettings(ctx.view, isOn(twoColour)),
-                      ColourBarLabels{ctx.view.Min, ctx.view.Max, lengthFactor, limitDecimals(lengthFactor)});
+                      classColourSettings(ctx.view, isOn(twoColour)), colourBarLabelsOf(ctx.view, ctx.job),
+                      measuredAs(ctx.inputs));
     };
+}
+
+int colourBarColumnOf(const ScreenModel& screen, const JobState& job, int width, int height) {
+    RedrawInputs inputs;
+    inputs.textMetrics = screen.textMetrics;
+    return colourBarColumnWidth(width, height,
+                                colourBarLabelWidth(colourBarLabelsOf(screen.view, job), measuredAs(inputs)));
 }
 
 }  // namespace kal

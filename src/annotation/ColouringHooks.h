@@ -8,13 +8,18 @@
 #include <functional>
 
 #include "view3d/RedrawStages.h"
+#include "view3d/ScreenModel.h"
 
 namespace kal {
 
 CloudColouring toleranceColouring(std::function<bool()> twoColour = {});
 
 // Zeichne_ColorBar as a redraw stage: the bar at the right edge of the surface with the window's
-// limits in the display unit (decimals per unit, 0.01 mm resolution).
+// limits in the display unit (decimals per unit, 0.01 mm resolution), measured in its label font.
 std::function<void(RedrawContext&)> colourBarStage(std::function<bool()> twoColour = {});
+
+// The column a window's fit keeps free of points for its colour bar: the bar and its limits as the
+// window writes them (ScreenScene::colourBarColumn).
+int colourBarColumnOf(const ScreenModel& screen, const JobState& job, int width, int height);
 
 }  // namespace kal

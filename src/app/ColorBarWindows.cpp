@@ -82,9 +82,7 @@ ColorBarWindows::ColorBarWindows(JobState& job, FormMain& main, platform::Prompt
     screens_.scene().colouring = toleranceColouring(twoColour);
     screens_.scene().stages.colourBar = colourBarStage(twoColour);
     // The fit keeps the points out of the bar's column.
-    screens_.scene().colourBarColumn = [](int width, int height) {
-        return colourBarColumnWidth(width, height);
-    };
+    screens_.scene().colourBarColumn = colourBarColumnOf;
     openedListener_ = screens_.addWindowOpened([this](FormScreen& form) {
         QObject::connect(&form, &FormScreen::closing, context_.get(), [this](FormScreen* closing) {
             setMaxOnChange_.erase(closing);

@@ -54,6 +54,7 @@ class PointTableSource : public GridSource {
     bool columnHidden(std::int32_t column) const override {
         return column == 0 || column == kPointNumberColumn;
     }
+    bool columnOfNames(std::int32_t column) const override { return column == kPointNameColumn; }
     SortKey sortKey(std::int32_t row, std::int32_t column) const override;
     // The name column: the row of the longest name, found by the names' lengths alone.
     std::int32_t longestTextRow(std::int32_t column) const override;

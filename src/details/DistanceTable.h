@@ -33,6 +33,8 @@ class DistanceTable : public GridSource {
         return static_cast<std::int32_t>(kDistanceTableTitles.size());
     }
     std::string headerText(std::int32_t column) const override;
+    // "Von Pkt" and the "bei Pkt" columns.
+    bool columnOfNames(std::int32_t column) const override { return column % 2 == 0 && column <= 8; }
     std::string text(std::int32_t row, std::int32_t column) const override;
 
   private:

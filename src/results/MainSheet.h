@@ -87,6 +87,7 @@ class MainSheet : public GridSource {
     std::int32_t rowCount() const override { return rows_; }
     std::int32_t columnCount() const override { return filled_ ? kMainSheetColumns : 0; }
     std::string headerText(std::int32_t column) const override;
+    bool columnOfNames(std::int32_t column) const override { return column == 0; }  // Point ID
     std::string text(std::int32_t row, std::int32_t column) const override;
     CellStyle style(std::int32_t row, std::int32_t column) const override;
     // Names sort as their texts read (numbers by value, else by their bytes); other cells by

@@ -99,6 +99,11 @@ class GridSource {
     // window needs but the user does not see).
     virtual bool columnHidden(std::int32_t column) const { return false; }
 
+    // A column of names (point names, which may be all digits): a grid shows its texts as they are.
+    // In every other column a number too wide for its cell is shown in a shorter form of the same
+    // value rather than cut (FittedNumberText.h).
+    virtual bool columnOfNames(std::int32_t column) const { return false; }
+
     // The key of a cell for sorting rows. The generic one reads the text; a source whose cells show
     // values it holds (formatted numbers, angles in degrees-minutes-seconds) answers the value, so
     // the rows sort by what the cell means and not by how it is written.

@@ -128,6 +128,10 @@ bool SortedGridSource::columnHidden(std::int32_t column) const {
     return base_ && base_->columnHidden(column);
 }
 
+bool SortedGridSource::columnOfNames(std::int32_t column) const {
+    return base_ && base_->columnOfNames(column);
+}
+
 std::int32_t SortedGridSource::longestTextRow(std::int32_t column) const {
     if (!base_) return -1;
     const std::int32_t longest = base_->longestTextRow(column);

@@ -128,22 +128,48 @@ std::vector<TileRect> tileSideBySide(const std::vector<TileSize>& minimums, int 
 
 std::vector<TileRect> cascadeKeepingSizes(const std::vector<TileSize>& sizes,
                                           const std::vector<TileSize>& minimums, int width, int height,
-                                          int step) {
+                                          int step, std::vector<std::size_t>* backToFront) {
     std::vector<TileRect> places;
+    if (backToFront) backToFront->clear();
     if (width < 1 || height < 1) return places;
     step = std::max(0, step);
-    places.reserve(sizes.size());
-    // Each window keeps its own step: one going back to the corner would lie on the first window's
-    // title bar, and a window moved up from its step on the title bars of those before it.
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const TileSize least = i < minimums.size() ? minimums[i] : TileSize{};
-        const int minWidth = std::max(1, least.width), minHeight = std::max(1, least.height);
-        const int at = static_cast<int>(std::min<long long>(static_cast<long long>(i) * step, 1 << 24));
-        // Its own size, then inside the area from its place, but never below its minimum.
-        const int w = std::max(minWidth, std::min(std::max(sizes[i].width, minWidth), width - at));
-        const int h = std::max(minHeight, std::min(std::max(sizes[i].height, minHeight), height - at));
-        places.push_back({at, at, w, h});
+    const std::size_t count = sizes.size();
+    const auto least = [&](std::size_t i) {
+        const TileSize m = i < minimums.size() ? minimums[i] : TileSize{};
+        return TileSize{std::max(1, m.width), std::max(1, m.height)};
+    };
+    const auto stepOf = [&](std::size_t k) {
+        return static_cast<int>(std::min<long long>(static_cast<long long>(k) * step, 1 << 24));
+    };
+    // Whether every window's minimum fits below its step, the windows in `order`.
+    const auto allFit = [&](const std::vector<std::size_t>& order) {
+        for (std::size_t k = 0; k < order.size(); ++k)
+            if (static_cast<long long>(stepOf(k)) + least(order[k]).height > height) return false;
+        return true;
+    };
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    if (!allFit(order)) {
+        std::vector<std::size_t> tallestFirst = order;
+        std::stable_sort(tallestFirst.begin(), tallestFirst.end(),
+                         [&](std::size_t a, std::size_t b) { return least(a).height > least(b).height; });
+        if (allFit(tallestFirst)) order = std::move(tallestFirst);
     }
+
+    places.resize(count);
+    // Each window keeps its own step down: one going back to the corner would lie on the first
+    // window's title bar, and a window moved up from its step on the title bars of those before it.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = order[k];
+        const TileSize m = least(i);
+        const int at = stepOf(k);
+        // Its own size, then inside the area from its place, but never below its minimum.
+        const int w = std::max(m.width, std::min(std::max(sizes[i].width, m.width), width - at));
+        const int h = std::max(m.height, std::min(std::max(sizes[i].height, m.height), height - at));
+        const int x = at + w <= width ? at : std::max(0, width - w);
+        places[i] = {x, at, w, h};
+    }
+    if (backToFront) *backToFront = std::move(order);
     return places;
 }
 

@@ -60,15 +60,20 @@ std::vector<TileRect> arrangeInside(const std::vector<ArrangedWindow>& windows, 
                                     int step, std::vector<std::size_t>* cascaded = nullptr);
 
 // Window > "&Cascade" for windows of the given sizes and minimum sizes, in the order given (the
-// back one first), in an area of `width` x `height` pixels: window i stands `step` pixels (one
-// title bar) right of and below window i-1, so every title bar stays in view. Each keeps its size,
-// at least its minimum, and shrinks to stay inside the area from its place only as far as its
-// minimum allows; a window whose minimum reaches past the area from its step keeps its step, and
-// the area scrolls to it (going back to the corner would cover the first window's title bar).
-// O(count).
+// back one first), in an area of `width` x `height` pixels: each window stands `step` pixels (one
+// title bar) right of and below the one behind it, so every title bar stays in view. Each keeps
+// its size, at least its minimum, and shrinks to stay inside the area from its place only as far
+// as its minimum allows. A window whose minimum would still reach past the right edge moves left
+// until it ends at the edge (no title bar lies in its rows, which are below those before it).
+// Where a window's minimum height would reach past the bottom from its step, the windows go in
+// the order of their minimum heights, the tallest at the back, when that lets all of them fit;
+// otherwise they keep their order and such a window keeps its step, and the area scrolls to it
+// (moving it up, or back to the corner, would cover the title bars before it). `backToFront`,
+// when given, receives the indices in the cascade's order, back to front. The places are in the
+// order given. O(count log count).
 std::vector<TileRect> cascadeKeepingSizes(const std::vector<TileSize>& sizes,
                                           const std::vector<TileSize>& minimums, int width, int height,
-                                          int step);
+                                          int step, std::vector<std::size_t>* backToFront = nullptr);
 
 // Where a window of `size` opened beside a window at (`previousX`, `previousY`) goes: one cascade
 // step right of and below it, shrunk to stay inside the area as far as its `minimum` allows (a

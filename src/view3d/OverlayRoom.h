@@ -1,9 +1,9 @@
 #pragma once
 // The room the fixed overlays of a picture take: the colour bar with its limits, the scale bars
 // with their captions and the axis captions. Each is given its place in that order, and one that
-// would lie on a place already taken is left out, so no overlay covers another; no axis caption
-// stands where an axis line or arrow passes. Point names and flags are not overlays: they stand
-// where their points are.
+// would lie on a place already taken is left out, so no overlay covers another; no caption stands
+// where an axis line, arrow or marker dot passes. Point names and flags are not overlays: they
+// stand where their points are.
 #include <cstddef>
 #include <vector>
 
@@ -37,7 +37,8 @@ class OverlayRoom {
     bool isFree(const OverlayBox& box) const;
     void take(const OverlayBox& box);
     const std::vector<OverlayBox>& taken() const { return taken_; }
-    // The axis lines and arrows: no caption stands where one of them passes.
+    // The axis lines, arrows and marker dots (a dot as a line of no length): no caption stands
+    // where one of them passes.
     void takeLine(const OverlayLine& line) { lines_.push_back(line); }
     bool clearOfLines(const OverlayBox& box) const;
     // The left edge of the first place taken that lies right of `from` and within the rows of

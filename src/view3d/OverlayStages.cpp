@@ -26,11 +26,16 @@ PlaceLabel toListLabel(RedrawContext& ctx, const StageLabel& label) {
     };
 }
 
-// The lines a stage drew from item `first` on: captions keep clear of them.
+// The lines and marker dots a stage drew from item `first` on: captions keep clear of them. A dot
+// is a line of no length as wide as the dot.
 void takeLinesFrom(RedrawContext& ctx, std::size_t first) {
-    for (std::size_t i = first; i < ctx.out.items.size(); ++i)
+    for (std::size_t i = first; i < ctx.out.items.size(); ++i) {
         if (const auto* s = std::get_if<Segment>(&ctx.out.items[i]))
             ctx.room.takeLine({s->from.x, s->from.y, s->to.x, s->to.y, static_cast<float>(s->penWidth)});
+        else if (const auto* c = std::get_if<Circle>(&ctx.out.items[i]))
+            ctx.room.takeLine({c->centre.x, c->centre.y, c->centre.x, c->centre.y,
+                               2 * c->radius + static_cast<float>(c->penWidth)});
+    }
 }
 
 }  // namespace

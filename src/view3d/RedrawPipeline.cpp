@@ -202,13 +202,30 @@ bool captionPlaceFree(const RedrawContext& ctx, const OverlayBox& box) {
     return ctx.room.isFree(box) && ctx.room.clearOfLines(box);
 }
 
+// Whether a caption saying `text` in `place` would stand beside one already placed that says the
+// same: nearer to it than its own width, a reader takes the two for one and cannot tell which axis
+// each names (the tripod's "x cell-ocs" beside the OCS axes' when those lie on the tripod).
+bool besideTheSameWord(const std::vector<std::pair<std::string, OverlayBox>>& placed, const std::string& text,
+                       const OverlayBox& place) {
+    const float width = place.right - place.left;
+    return std::any_of(placed.begin(), placed.end(), [&](const std::pair<std::string, OverlayBox>& other) {
+        if (other.first != text) return false;
+        const OverlayBox& o = other.second;
+        const float dx = std::max({0.0f, o.left - place.right, place.left - o.right});
+        const float dy = std::max({0.0f, o.top - place.bottom, place.top - o.bottom});
+        return std::hypot(dx, dy) < width;
+    });
+}
+
 // The axis captions keep their places where the colour bar, the scale bars, the captions before
-// them and the axis lines and arrows leave them free and the picture holds them whole. A caption
-// whose place is not free moves to the first free one of the other three corners beside the end
-// it names (above it, left of it, left and above); a caption with no free place is left out, and
-// not counted as placed.
+// them and the axis lines, arrows and marker dots leave them free and the picture holds them whole.
+// A caption whose place is not free moves to the first free one of the other three corners beside
+// the end it names (above it, left of it, left and above); a place beside a caption that says the
+// same word is not free either. A caption with no free place is left out, and not counted as
+// placed.
 void keepCaptionsClear(RedrawContext& ctx) {
     std::vector<bool> dropped(ctx.nameLabels.size(), false);
+    std::vector<std::pair<std::string, OverlayBox>> placedCaptions;
     bool any = false;
     for (const std::size_t i : ctx.room.captionLabels) {
         if (i >= ctx.nameLabels.size()) continue;
@@ -223,9 +240,11 @@ void keepCaptionsClear(RedrawContext& ctx) {
         bool placed = false;
         for (const PixelPoint& at : places) {
             const OverlayBox place{at.x, at.y, at.x + w, at.y + h};
-            if (!captionPlaceFree(ctx, place)) continue;
+            if (!captionPlaceFree(ctx, place) || besideTheSameWord(placedCaptions, label.text, place))
+                continue;
             label.at = at;
             ctx.room.take(place);
+            placedCaptions.emplace_back(label.text, place);
             placed = true;
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "shared/NumberText.h"
 #include "view3d/OverlayInputs.h"
@@ -29,6 +30,8 @@ constexpr double kShortestReadableBar = 20;
 constexpr double kTickHalf = 3;
 
 constexpr double kCaptionGap = 8;  // between a caption and its bar
+// How far a caption moves right at a time to get past an axis line that runs through it.
+constexpr double kCaptionStep = 8;
 
 struct BarRequest {
     std::string prefix;
@@ -46,20 +49,24 @@ struct BarPlan {
     std::string text;
     platform::TextSize size;
     double barLeft = 0;
+    double captionLeft = 0;
+
+    OverlayBox captionBox(double labelTop) const {
+        return {static_cast<float>(captionLeft), static_cast<float>(labelTop),
+                static_cast<float>(captionLeft + size.width), static_cast<float>(labelTop + size.height)};
+    }
+    OverlayBox barBox(double barRow) const {
+        return {static_cast<float>(barLeft), static_cast<float>(barRow - kTickHalf),
+                static_cast<float>(barLeft + pixels + 1), static_cast<float>(barRow + kTickHalf + 1)};
+    }
 };
 
-void drawBar(DisplayList& list, const BarRequest& bar, const ScaleBarOptions& options, OverlayRoom* room) {
+// Where the caption and bar of `bar` go with the caption starting at `captionLeft`: the plan, or
+// nothing where the bar does not fit or, with `room`, the caption or bar would lie on a place
+// taken.
+std::optional<BarPlan> planBar(const BarRequest& bar, const ScaleBarFit& viewBar, double pixelsPerUnit,
+                               double captionLeft, const ScaleBarOptions& options, const OverlayRoom* room) {
     const double labelTop = bar.labelTop, barRow = bar.barRow;
-    if (labelTop < 0 || barRow - kTickHalf < 0) return;  // no row for it above the window's top
-    const ScaleBarFit viewBar = fitScaleBar(bar.startUnit, bar.pixelsPerStartUnit);
-    if (!viewBar.drawn) return;
-    const double pixelsPerUnit = bar.pixelsPerStartUnit / bar.startUnit;
-    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) return;
-
-    const int surfaceWidth = options.surfaceWidth;
-    const double shift =
-        std::max(kCaptionLeft + kCaptionToBar + kLongestBar + kRightMargin - surfaceWidth, 0.0);
-    const double captionLeft = std::max(kCaptionLeft - shift, options.clearLeft);
     auto plan = [&](double unit, double pixels) {
         BarPlan p;
         p.unit = unit;
@@ -67,10 +74,11 @@ void drawBar(DisplayList& list, const BarRequest& bar, const ScaleBarOptions& op
         p.text = bar.prefix + scaleBarLengthText(unit) + " " + options.lengthUnitName;
         p.size = options.measure ? options.measure(p.text) : platform::TextSize{0, 0};
         p.barLeft = std::max(captionLeft + kCaptionToBar, captionLeft + p.size.width + kCaptionGap);
+        p.captionLeft = captionLeft;
         return p;
     };
     // The bar ends before the right margin and before anything already placed in its rows.
-    double rightEnd = surfaceWidth - kRightMargin;
+    double rightEnd = options.surfaceWidth - kRightMargin;
     if (room) {
         const double captionHeight = options.measure ? options.measure(bar.prefix).height : 0;
         const float bandTop = static_cast<float>(std::min(labelTop, barRow - kTickHalf));
@@ -101,33 +109,52 @@ void drawBar(DisplayList& list, const BarRequest& bar, const ScaleBarOptions& op
             if (candidate.size.width == captionWidth) break;
             captionWidth = candidate.size.width;
         }
-        if (!(best.pixels >= kShortestReadableBar)) return;
+        if (!(best.pixels >= kShortestReadableBar)) return std::nullopt;
         drawn = best;
     }
-    if (!(drawn.barLeft + drawn.pixels <= rightEnd + 0.5)) return;
+    if (!(drawn.barLeft + drawn.pixels <= rightEnd + 0.5)) return std::nullopt;
+    if (room && !(room->isFree(drawn.captionBox(labelTop)) && room->isFree(drawn.barBox(barRow))))
+        return std::nullopt;
+    return drawn;
+}
 
-    const OverlayBox captionBox{static_cast<float>(captionLeft), static_cast<float>(labelTop),
-                                static_cast<float>(captionLeft + drawn.size.width),
-                                static_cast<float>(labelTop + drawn.size.height)};
-    const OverlayBox barBox{static_cast<float>(drawn.barLeft), static_cast<float>(barRow - kTickHalf),
-                            static_cast<float>(drawn.barLeft + drawn.pixels + 1),
-                            static_cast<float>(barRow + kTickHalf + 1)};
-    if (room && !(room->isFree(captionBox) && room->isFree(barBox))) return;
+void drawBar(DisplayList& list, const BarRequest& bar, const ScaleBarOptions& options, OverlayRoom* room) {
+    const double labelTop = bar.labelTop, barRow = bar.barRow;
+    if (labelTop < 0 || barRow - kTickHalf < 0) return;  // no row for it above the window's top
+    const ScaleBarFit viewBar = fitScaleBar(bar.startUnit, bar.pixelsPerStartUnit);
+    if (!viewBar.drawn) return;
+    const double pixelsPerUnit = bar.pixelsPerStartUnit / bar.startUnit;
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) return;
+
+    const int surfaceWidth = options.surfaceWidth;
+    const double shift =
+        std::max(kCaptionLeft + kCaptionToBar + kLongestBar + kRightMargin - surfaceWidth, 0.0);
+    const double captionLeft = std::max(kCaptionLeft - shift, options.clearLeft);
+    // Like every caption, the bar's keeps clear of the axis lines, arrows and dots: where one runs
+    // through it, the caption and its bar move right past it, as far as a readable bar still
+    // fits; where none does, both are left out.
+    std::optional<BarPlan> drawn = planBar(bar, viewBar, pixelsPerUnit, captionLeft, options, room);
+    for (double left = captionLeft; room && drawn && !room->clearOfLines(drawn->captionBox(labelTop));) {
+        left += kCaptionStep;
+        drawn = planBar(bar, viewBar, pixelsPerUnit, left, options, room);
+    }
+    if (!drawn) return;
+
     const StoredColour textColour = list.background == paletteColour(palette::LightRed)
                                         ? paletteColour(palette::Black)
                                         : paletteColour(palette::LightRed);
-    list.add(
-        TextLabel{{static_cast<float>(captionLeft), static_cast<float>(labelTop)}, drawn.text, textColour});
+    list.add(TextLabel{
+        {static_cast<float>(drawn->captionLeft), static_cast<float>(labelTop)}, drawn->text, textColour});
     const StoredColour colour = paletteColour(palette::LightBlue);
     const auto y = static_cast<float>(barRow);
-    const auto left = static_cast<float>(drawn.barLeft);
-    const auto right = static_cast<float>(drawn.barLeft + drawn.pixels);
+    const auto left = static_cast<float>(drawn->barLeft);
+    const auto right = static_cast<float>(drawn->barLeft + drawn->pixels);
     list.add(Segment{{left, y}, {right, y}, 1, colour});
     list.add(Segment{{left, y + 3}, {left, y - 3}, 1, colour});
     list.add(Segment{{right, y + 3}, {right, y - 3}, 1, colour});
     if (room) {
-        room->take(captionBox);
-        room->take(barBox);
+        room->take(drawn->captionBox(labelTop));
+        room->take(drawn->barBox(barRow));
     }
 }
 

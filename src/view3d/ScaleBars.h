@@ -55,7 +55,8 @@ struct ScaleBarOptions {
 // unit) that fits, and its caption names that length; where even a readable bar (20 pixels)
 // does not fit, or the caption has no row above the window's top, that caption and its bar are
 // left out. With `room`, a caption or bar that would still lie on a place taken is left out, and
-// what is drawn is taken.
+// what is drawn is taken; a caption that an axis line, arrow or dot of the room runs through moves
+// right with its bar past it, or is left out with its bar where no readable bar fits behind it.
 void drawScaleBars(DisplayList& list, int surfaceHeight, const ScaleBarOptions& options,
                    OverlayRoom* room = nullptr);
 

@@ -11,9 +11,10 @@ SurfaceSize surfaceOf(const ScreenModel& screen) {
     return {screen.width, screen.height, screen.statusBarHeight};
 }
 
-SurfaceSize fitSurface(SurfaceSize surface, const JobState& job, const ScreenScene& scene) {
+SurfaceSize fitSurface(const ScreenModel& screen, SurfaceSize surface, const JobState& job,
+                       const ScreenScene& scene) {
     surface.reservedRight = job.GraphicsFlags.ShowColorBar && scene.colourBarColumn
-                                ? scene.colourBarColumn(surface.width, surface.height)
+                                ? scene.colourBarColumn(screen, job, surface.width, surface.height)
                                 : 0;
     return surface;
 }
@@ -60,7 +61,7 @@ void loadScreen(ScreenModel& screen, const JobState& job, const ScreenScene& sce
     const float m = largestColourBasis(screen.cloud);
     computeExtents(screen.arrays);
     setLoadVectorScale(screen, m, job.TrafoCalculated);
-    fitView(screen.view, screen.arrays, fitSurface(surfaceOf(screen), job, scene));
+    fitView(screen.view, screen.arrays, fitSurface(screen, surfaceOf(screen), job, scene));
     setLoadGridSpacing(screen);
     screen.limitsFromResiduals = false;
     if (job.DefaultScreenProperties.ADis != 0 &&
@@ -83,19 +84,19 @@ void loadScreen(ScreenModel& screen, const JobState& job, const ScreenScene& sce
 bool fitScreen(ScreenModel& screen, const JobState& job, const GraphicsSession& session,
                const ScreenScene& scene) {
     projectScreen(screen, job, session);
-    return fitView(screen.view, screen.arrays, fitSurface(surfaceOf(screen), job, scene));
+    return fitView(screen.view, screen.arrays, fitSurface(screen, surfaceOf(screen), job, scene));
 }
 
 bool centreScreen(ScreenModel& screen, const JobState& job, const GraphicsSession& session,
                   const ScreenScene& scene) {
     projectScreen(screen, job, session);
-    return centreView(screen.view, screen.arrays, fitSurface(surfaceOf(screen), job, scene));
+    return centreView(screen.view, screen.arrays, fitSurface(screen, surfaceOf(screen), job, scene));
 }
 
 bool followScreenResize(ScreenModel& screen, SurfaceSize before, const JobState& job,
                         const ScreenScene& scene) {
-    return followSurface(screen.view, screen.arrays, fitSurface(before, job, scene),
-                         fitSurface(surfaceOf(screen), job, scene));
+    return followSurface(screen.view, screen.arrays, fitSurface(screen, before, job, scene),
+                         fitSurface(screen, surfaceOf(screen), job, scene));
 }
 
 }  // namespace kal

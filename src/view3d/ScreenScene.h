@@ -18,16 +18,19 @@ namespace kal {
 struct ScreenScene {
     CloudColouring colouring;
     RedrawStages stages;
-    // How many pixels at the right edge of a width × height surface the colour bar and its
-    // labels take; the fit keeps them free while the bar is shown. Empty: no bar is drawn.
-    std::function<int(int width, int height)> colourBarColumn;
+    // How many pixels at the right edge of a width × height surface of the window the colour bar
+    // and its labels take (the labels are the window's limits in its label font); the fit keeps
+    // them free while the bar is shown. Empty: no bar is drawn.
+    std::function<int(const ScreenModel& screen, const JobState& job, int width, int height)> colourBarColumn;
 };
 
 // The window's surface as the pipeline takes it (the status bar lies outside the surface).
 SurfaceSize surfaceOf(const ScreenModel& screen);
 
-// A surface as the fit takes it: with the colour bar's column reserved while the bar is shown.
-SurfaceSize fitSurface(SurfaceSize surface, const JobState& job, const ScreenScene& scene);
+// A surface of the window as the fit takes it: with the colour bar's column reserved while the
+// bar is shown.
+SurfaceSize fitSurface(const ScreenModel& screen, SurfaceSize surface, const JobState& job,
+                       const ScreenScene& scene);
 
 // Grafik_Festlegen: rebuilds the window's cloud from the job and projects it (view coordinates
 // and extents), as the load and a new calculation need.

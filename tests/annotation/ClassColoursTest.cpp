@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -83,25 +84,38 @@ TEST(ColourBar, GeometryOf800By600) {
     EXPECT_EQ(colourBarGeometry(800, 600, 3, 3).rowsPerPositiveClass, 67);
 }
 
-// The column the fit keeps free holds everything the bar draws, labels included.
+// The column the fit keeps free holds everything the bar draws, labels included, and the labels
+// stand left of the bar, clear of it, as wide as they are written.
 TEST(ColourBar, ColumnHoldsTheBarAndItsLabels) {
+    platform::ScopedDecimalSeparator point('.');
     EXPECT_EQ(colourBarColumnWidth(800, 600), 800 - 692);
     EXPECT_EQ(colourBarColumnWidth(0, 600), 0);
-    const std::pair<std::int32_t, std::int32_t> sizes[] = {
-        {800, 600}, {640, 480}, {300, 900}, {140, 600}, {1900, 200}};
+    const std::pair<std::int32_t, std::int32_t> sizes[] = {{800, 600},  {640, 480}, {300, 900}, {140, 600},
+                                                           {1900, 200}, {500, 280}, {420, 180}};
+    const ColourBarLabels limits[] = {{-0.13, 0.56, 1, 2}, {-0.09, 0.09, 1, 2}, {-1197.38, 1197.38, 1, 2}};
     for (const auto& [w, h] : sizes) {
-        const std::int32_t column = colourBarColumnWidth(w, h);
-        EXPECT_LT(column, w / 2) << w << " x " << h;
-        DisplayList list;
-        list.clear(storedColour(255, 255, 255));
-        drawColourBar(list, w, h, tenTen(), ColourBarLabels{-0.13, 0.56, 1, 2});
-        ASSERT_FALSE(list.items.empty());
-        for (const Primitive& p : list.items) {
-            if (const auto* r = std::get_if<FilledRect>(&p)) {
-                EXPECT_GE(r->left, w - column) << w << " x " << h;
+        for (const ColourBarLabels& labels : limits) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + " " + std::to_string(labels.Max));
+            const std::int32_t column = colourBarColumnWidth(w, h, colourBarLabelWidth(labels));
+            if (labels.Max == 0.56) {
+                EXPECT_LT(column, w / 2);
             }
-            if (const auto* t = std::get_if<TextLabel>(&p)) {
-                EXPECT_GE(t->at.x, w - column) << w << " x " << h;
+            DisplayList list;
+            list.clear(storedColour(255, 255, 255));
+            drawColourBar(list, w, h, tenTen(), labels);
+            ASSERT_FALSE(list.items.empty());
+            const ColourBarGeometry g = colourBarGeometry(w, h, 10, 10);
+            for (const Primitive& p : list.items) {
+                if (const auto* r = std::get_if<FilledRect>(&p)) {
+                    EXPECT_GE(r->left, w - column);
+                }
+                if (const auto* t = std::get_if<TextLabel>(&p)) {
+                    EXPECT_GE(t->at.x, w - column);
+                    // 8 pixels a character when no font measures them.
+                    EXPECT_LE(t->at.x + 8 * static_cast<float>(t->text.size()), g.left - kColourBarLabelGap)
+                        << t->text;
+                    EXPECT_LE(t->at.x, g.minLabel.x) << t->text;  // never right of its specified place
+                }
             }
         }
     }

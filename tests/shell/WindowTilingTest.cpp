@@ -323,6 +323,62 @@ TEST(WindowTiling, CascadeKeepsSizesAndNeverGoesBelowTheMinimum) {
     EXPECT_TRUE(cascadeKeepingSizes({S{300, 200}}, {S{200, 150}}, 0, 600, 25).empty());
 }
 
+// With nine windows at 1280 x 800 the calculation window, eighth in the cascade, ended 14 px past
+// the right edge with its close box cut, and Input Files, whose minimum is its whole size, reached
+// past the bottom: a window whose minimum reaches past the right edge from its step moves left to
+// end at the edge, and where one reaches past the bottom the tallest go to the back when that lets
+// every window fit.
+TEST(WindowTiling, CascadeKeepsEveryWindowInsideWhereTheAreaHoldsItsMinimum) {
+    using R = TileRect;
+    using S = TileSize;
+    struct Case {
+        const char* what;
+        std::vector<TileSize> sizes, minimums;
+        int width, height, step;
+        std::vector<TileRect> places;
+        std::vector<std::size_t> backToFront;
+    };
+    const std::vector<TileSize> seven(7, S{300, 250}), sevenLeast(7, S{200, 150});
+    auto withLast = [](std::vector<TileSize> v, TileSize last) {
+        v.push_back(last);
+        return v;
+    };
+    const Case cases[] = {
+        {"the calculation window eighth moves left to end at the right edge, one step down",
+         withLast(seven, S{1100, 400}),
+         withLast(sevenLeast, S{1100, 300}),
+         1266,
+         655,
+         24,
+         {R{0, 0, 300, 250}, R{24, 24, 300, 250}, R{48, 48, 300, 250}, R{72, 72, 300, 250},
+          R{96, 96, 300, 250}, R{120, 120, 300, 250}, R{144, 144, 300, 250}, R{166, 168, 1100, 400}},
+         {0, 1, 2, 3, 4, 5, 6, 7}},
+        {"a window whose minimum reaches past the bottom from its step goes to the back",
+         {S{300, 200}, S{300, 200}, S{636, 551}},
+         {S{200, 150}, S{200, 150}, S{636, 551}},
+         1000,
+         600,
+         30,
+         {R{30, 30, 300, 200}, R{60, 60, 300, 200}, R{0, 0, 636, 551}},
+         {2, 0, 1}},
+        {"windows that fit in their order keep it",
+         {S{300, 200}, S{636, 551}, S{300, 200}},
+         {S{200, 150}, S{636, 551}, S{200, 150}},
+         1000,
+         600,
+         30,
+         {R{0, 0, 300, 200}, R{30, 30, 636, 551}, R{60, 60, 300, 200}},
+         {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::size_t> backToFront;
+        EXPECT_EQ(cascadeKeepingSizes(c.sizes, c.minimums, c.width, c.height, c.step, &backToFront),
+                  c.places);
+        EXPECT_EQ(backToFront, c.backToFront);
+    }
+}
+
 TEST(WindowTiling, NextWindowStandsOneCascadeStepFurtherOrBackAtTheCorner) {
     const TileSize least{200, 150};
     EXPECT_EQ(nextCascadePlace(0, 0, {660, 520}, least, 1200, 800, 25), (TileRect{25, 25, 660, 520}));

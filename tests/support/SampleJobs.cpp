@@ -229,7 +229,11 @@ ScreenProperties makeDemoOverview(const JobState& demo) {
     calculated.GraphicsFlags.ShowColorBar = true;
 
     ScreenScene scene;
-    scene.colourBarColumn = [](int width, int height) { return colourBarColumnWidth(width, height); };
+    // The view stored in the example job was made with the bar's column as wide as its place
+    // says, before the limits were measured; the example file keeps it.
+    scene.colourBarColumn = [](const ScreenModel&, const JobState&, int width, int height) {
+        return colourBarColumnWidth(width, height);
+    };
     const GraphicsSession session;
     ScreenModel screen;
     screen.width = 600;  // the surface of a window 616 x 460 pixels (9240 x 6900 twips) outside
@@ -245,7 +249,7 @@ ScreenProperties makeDemoOverview(const JobState& demo) {
 
     ScreenProperties& v = screen.view;
     v.VectorMode = true;
-    v.BigNess = 4;  // round points, easier to see than the smallest squares
+    v.BigNess = 4;         // round points, easier to see than the smallest squares
     v.Vec_Massstab = 400;  // 0.05 mm of deviation drawn 20 pixels long
     v.GridXY = true;
     // The cell's floor outline P1 - P2 - P3 - P4 - P1 as lines, and a flag with P5's deviation.

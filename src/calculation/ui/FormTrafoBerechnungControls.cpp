@@ -6,6 +6,7 @@
 #include "calculation/ui/FormTrafoBerechnung.h"
 #include "shared/WindowPos.h"
 #include "shared/ui/NumberBox.h"
+#include "shared/ui/StatusPanel.h"
 #include "shared/ui/WindowPosQt.h"
 
 namespace kal {
@@ -409,7 +410,7 @@ void FormTrafoBerechnung::buildStatusBar() {
     statusBar_->setSizeGripEnabled(false);
     const int stretch[] = {0, 0, 2, 1, 1, 1, 1, 1, 0, 0};
     for (int i = 1; i <= 9; ++i) {
-        auto* panel = new QLabel(statusBar_);
+        auto* panel = new StatusPanel(statusBar_);  // its numbers shorten rather than being cut
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setMinimumWidth(i >= 8 ? 70 : 60);

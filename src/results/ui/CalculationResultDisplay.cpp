@@ -115,7 +115,7 @@ QPixmap arrowPicture(bool green) {
     return pixmap;
 }
 
-QLineEdit* readOnlyBox(QWidget* parent, const char* name, int width) {
+NumberBox* readOnlyBox(QWidget* parent, const char* name, int width) {
     auto* e = new NumberBox(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
@@ -185,7 +185,8 @@ void CalculationResultDisplay::buildStatisticsFrame(QGroupBox* frame) {
         red_[at(quantity)] = r;
     };
     auto addName = [&](int extreme, int row, int column) {
-        QLineEdit* box = readOnlyBox(frame, kNameBoxes[at(extreme)], 58);
+        NumberBox* box = readOnlyBox(frame, kNameBoxes[at(extreme)], 58);
+        box->setShortensNumbers(false);  // a point name, which may be all digits
         box->setToolTip("Double Click to unuse Point");
         box->installEventFilter(this);
         grid->addWidget(box, row, column);

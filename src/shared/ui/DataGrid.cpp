@@ -1,21 +1,56 @@
 #include "shared/ui/DataGrid.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
+
+#include "shared/FittedNumberText.h"
 
 namespace kal {
 
 namespace {
 // Room beyond the measured text, so a fitted number does not touch the next column's line.
 constexpr int kAirPixels = 4;
+
+// Draws a cell as the grid's own delegate does, with a number too wide for the cell in a shorter
+// form where the column holds no names.
+class NumberCellDelegate : public QStyledItemDelegate {
+  public:
+    NumberCellDelegate(const GridModel& model, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model) {}
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const GridSource* source = model_.source();
+        if (!source || source->columnOfNames(index.column()) || option->text.isEmpty()) return;
+        // The text rectangle the style draws into: the cell less a margin on either side.
+        const QWidget* widget = option->widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = option->rect.width() - 2 * margin;
+        const QFontMetrics metrics(option->font);
+        if (metrics.horizontalAdvance(option->text) <= room) return;
+        option->text =
+            QString::fromStdString(fittedNumberText(option->text.toStdString(), [&](const std::string& text) {
+                return metrics.horizontalAdvance(QString::fromStdString(text)) <= room;
+            }));
+    }
+
+  private:
+    const GridModel& model_;
+};
+
 }  // namespace
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     setModel(&model_);
+    setItemDelegate(new NumberCellDelegate(model_, this));
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -4,7 +4,9 @@
 // a row), columns keep the width they are given (never resized to their contents by the view, which
 // would read every row; fittedColumnWidth reads a bounded sample), texts stay on one line. The selection is
 // one block of cells, as the windows copy it: from the current cell to the selection end, which moves with
-// the current cell when that is set.
+// the current cell when that is set. A number too wide for its cell shows in a shorter form of the same
+// value (fewer decimals, an exponent) rather than cut, which would read as another number; a column
+// of names (GridSource::columnOfNames) shows its texts as they are.
 #include <QTableView>
 #include <string>
 

@@ -1,15 +1,21 @@
 #include "shared/ui/NumberBox.h"
 
 #include <QHelpEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
+#include <algorithm>
+
+#include "shared/FittedNumberText.h"
 
 namespace kal {
 
 namespace {
-// The line edit's fixed margin on either side of its text, inside the contents rectangle.
+// The line edit's fixed margins on either side of its text and above or below it, inside the
+// contents rectangle.
 constexpr int kLineEditTextMargin = 2;
+constexpr int kLineEditVerticalMargin = 1;
 }  // namespace
 
 NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {
@@ -35,13 +41,62 @@ void NumberBox::showStart() {
     if (cursorPosition() != 0) setCursorPosition(0);
 }
 
-bool NumberBox::textCut() const {
+int NumberBox::textRoom() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     QRect room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
     room = room.marginsRemoved(textMargins());
-    const QString shown = displayText();
-    return fontMetrics().horizontalAdvance(shown) > room.width() - 2 * kLineEditTextMargin;
+    return room.width() - 2 * kLineEditTextMargin;
+}
+
+bool NumberBox::textCut() const { return fontMetrics().horizontalAdvance(displayText()) > textRoom(); }
+
+void NumberBox::setShortensNumbers(bool shortens) {
+    if (shortens == shortensNumbers_) return;
+    shortensNumbers_ = shortens;
+    update();
+}
+
+QString NumberBox::shownText() const {
+    const QString whole = displayText();
+    if (!shortensNumbers_ || echoMode() != QLineEdit::Normal || hasSelectedText()) return whole;
+    if (!isReadOnly() && beingEdited()) return whole;
+    const int room = textRoom();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(whole) <= room) return whole;
+    // A line edit scrolls a text that leaves no pixel for its cursor: a form fits with one to spare.
+    return QString::fromStdString(fittedNumberText(whole.toStdString(), [&](const std::string& t) {
+        return metrics.horizontalAdvance(QString::fromStdString(t)) + 1 <= room;
+    }));
+}
+
+void NumberBox::paintShown(const QString& shown) {
+    // As the line edit paints: its panel, then the text in the contents less the margins, the
+    // line centred (or at the top or bottom), aligned left, centred or right.
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    r = r.marginsRemoved(textMargins());
+    painter.setClipRect(r);
+    const QFontMetrics metrics = fontMetrics();
+    const int lineHeight = std::max(metrics.boundingRect(shown).height(), metrics.height());
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    int top = r.y() + (r.height() - lineHeight + 1) / 2;
+    if (align & Qt::AlignBottom)
+        top = r.y() + r.height() - lineHeight - kLineEditVerticalMargin;
+    else if (align & Qt::AlignTop)
+        top = r.y() + kLineEditVerticalMargin;
+    const QRect line(r.x() + kLineEditTextMargin, top, r.width() - 2 * kLineEditTextMargin, lineHeight);
+    const int used = metrics.horizontalAdvance(shown) + 1;
+    int scroll = 0;
+    if (align & Qt::AlignRight)
+        scroll = used - line.width() + 1;
+    else if (align & Qt::AlignHCenter)
+        scroll = (used - line.width()) / 2;
+    painter.setPen(palette().text().color());
+    painter.drawText(QPoint(line.x() - scroll, line.y() + metrics.ascent()), shown);
 }
 
 QString NumberBox::shownToolTip() const {
@@ -61,7 +116,11 @@ void NumberBox::paintEvent(QPaintEvent* event) {
     // A window that fills its boxes with their signals blocked (so that no handler runs) never
     // hears the cursor move to the end: the start is put in view here, where the box scrolls.
     showStartUnlessEdited();
-    QLineEdit::paintEvent(event);
+    const QString shown = shownText();
+    if (shown == displayText())
+        QLineEdit::paintEvent(event);
+    else
+        paintShown(shown);
 }
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "shared/ui/StatusPanel.h"
 #include "shell/JobReset.h"
 #include "shell/ui/FormChangeDir.h"
 #include "shell/ui/FormProgressBar.h"
@@ -170,7 +171,7 @@ void FormMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
     for (int i = 1; i <= 3; ++i) {
-        auto* panel = new QLabel(this);
+        auto* panel = new StatusPanel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setMinimumWidth(110);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

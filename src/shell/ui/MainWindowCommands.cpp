@@ -117,12 +117,12 @@ void cascadeKeepingSizes(QMdiArea& area) {
     }
     scrollToCorner(area);
     const QSize r = areaSize(area);
+    std::vector<std::size_t> backToFront;
     const std::vector<TileRect> places =
-        kal::cascadeKeepingSizes(sizes, minimums, r.width(), r.height(), cascadeStep(area));
-    for (std::size_t i = 0; i < places.size(); ++i) {
+        kal::cascadeKeepingSizes(sizes, minimums, r.width(), r.height(), cascadeStep(area), &backToFront);
+    for (std::size_t i = 0; i < places.size(); ++i)
         windows[i]->setGeometry(places[i].x, places[i].y, places[i].width, places[i].height);
-        windows[i]->raise();
-    }
+    for (const std::size_t i : backToFront) windows[i]->raise();
 }
 
 }  // namespace kal

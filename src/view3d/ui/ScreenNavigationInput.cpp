@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <tuple>
 
+#include "shared/ui/StatusPanel.h"
 #include "view3d/CloudProjection.h"
 #include "view3d/ui/DisplayListPainter.h"
 
@@ -112,10 +113,11 @@ ScreenNavigationInput::ScreenNavigationInput(FormScreen& window)
     });
 
     for (std::size_t k = 0; k < panels_.size(); ++k) {
-        panels_[k] = new QLabel(window.statusBar());
+        panels_[k] = new StatusPanel(window.statusBar());
         panels_[k]->setObjectName(QString("StatusPanel%1").arg(k + 2));
-        // A long coordinate text is clipped, not made the window's minimum width: once a point was
-        // picked the window could no longer be narrowed below its status line.
+        // A long coordinate text is shortened, not made the window's minimum width: once a point
+        // was picked the window could no longer be narrowed below its status line. Its number
+        // shows whole or shorter, never cut.
         panels_[k]->setMinimumWidth(1);
         window.statusBar()->addWidget(panels_[k]);
     }

@@ -234,7 +234,9 @@ TEST(ColorBarWindows, ANewWindowAfterSmallResidualsColoursItsPointsByThem) {
         red += isRed;
         const double residual =
             std::hypot(p.job.MCSt_X[i] - p.job.OCS_X[i], p.job.MCSt_Y[i] - p.job.OCS_Y[i]);
-        if (residual < 0.85 * m.view.Max) EXPECT_FALSE(isRed) << m.cloud.name(i) << " " << residual;
+        if (residual < 0.85 * m.view.Max) {
+            EXPECT_FALSE(isRed) << m.cloud.name(i) << " " << residual;
+        }
     }
     EXPECT_LT(red, n);
     p.main.action(Command::ColorBar)->trigger();

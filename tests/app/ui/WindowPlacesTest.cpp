@@ -71,6 +71,18 @@ struct Program : testing::GraphicsProgram {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
         QApplication::processEvents();
     }
+    // The main window with the main sheet, the calculation window after a calculation and four
+    // graphics windows.
+    FormTrafoBerechnung& showSixWindows() {
+        showMain();
+        sheet.fill();
+        FormTrafoBerechnung& calc = calculation.ensureOpen();
+        QApplication::processEvents();
+        calc.calculateButton()->click();  // the statistics boxes fill and widen
+        QApplication::processEvents();
+        for (int i = 0; i < 4; ++i) open();
+        return calc;
+    }
     QMdiArea& area() { return *main.mdiArea(); }
     static QMdiSubWindow* frame(QWidget& w) { return qobject_cast<QMdiSubWindow*>(w.parentWidget()); }
     int twips(int pixels) const {
@@ -146,13 +158,7 @@ TEST(WindowPlaces, ArrangeKeepsEveryWindowInsideTheWorkArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Program p(c.main);
-        p.showMain();
-        p.sheet.fill();
-        FormTrafoBerechnung& calc = p.calculation.ensureOpen();
-        QApplication::processEvents();
-        calc.calculateButton()->click();  // the statistics boxes fill and widen
-        QApplication::processEvents();
-        for (int i = 0; i < 4; ++i) p.open();
+        FormTrafoBerechnung& calc = p.showSixWindows();
         if (c.nine) {
             p.job.AuswahlPkt = {1.5, 2.5, 0.5};  // three rows chosen in the main sheet
             p.job.AnzAuswahl = 3;
@@ -440,6 +446,19 @@ TEST(WindowPlaces, UnitsWindowKeepsItsOwnSizeBesideAMaximisedWindow) {
     EXPECT_EQ(sub->size(), own);
 }
 
+// The title bar of each window (one cascade step high): no window in front of it covers any of it.
+void expectNoTitleBarCovered(QMdiArea& area) {
+    const int step = cascadeStep(area);
+    const QList<QMdiSubWindow*> back = area.subWindowList(QMdiArea::StackingOrder);
+    for (int i = 0; i < back.size(); ++i) {
+        SCOPED_TRACE(back[i]->windowTitle().toStdString());
+        const QRect title(back[i]->geometry().topLeft(), QSize(back[i]->width(), step));
+        for (int j = i + 1; j < back.size(); ++j)
+            EXPECT_FALSE(back[j]->geometry().intersects(title))
+                << back[j]->windowTitle().toStdString() << " at " << describe(back[j]->geometry());
+    }
+}
+
 // Cascade with the calculation window third, taller than the work area below its step: it went
 // back to the corner, onto the main sheet's exact place, and hid its title bar.
 TEST(WindowPlaces, CascadeKeepsEveryTitleBarInView) {
@@ -452,20 +471,52 @@ TEST(WindowPlaces, CascadeKeepsEveryTitleBarInView) {
     p.area().setActiveSubWindow(Program::frame(calc));
     p.run(Command::CascadeWindows);
 
-    const int step = cascadeStep(p.area());
     const QList<QMdiSubWindow*> back = p.area().subWindowList(QMdiArea::StackingOrder);
     ASSERT_EQ(back.size(), 3);
     EXPECT_EQ(back.last(), Program::frame(calc));
+    expectNoTitleBarCovered(p.area());
     for (int i = 0; i < back.size(); ++i) {
         SCOPED_TRACE(back[i]->windowTitle().toStdString());
-        // The title bar of each window: no window in front of it covers any of it.
-        const QRect title(back[i]->geometry().topLeft(), QSize(back[i]->width(), step));
-        for (int j = i + 1; j < back.size(); ++j)
-            EXPECT_FALSE(back[j]->geometry().intersects(title))
-                << back[j]->windowTitle().toStdString() << " at " << describe(back[j]->geometry());
         const QSize least = usableMinimumSize(back[i]);
         EXPECT_GE(back[i]->width(), least.width());
         EXPECT_GE(back[i]->height(), least.height());
+    }
+}
+
+// Cascade after Arrange with nine windows (the main sheet, the calculation window, four graphics
+// windows, Input Files, Input Statistic and Distance Scale): at 1280 x 800 the calculation window
+// ended 14 px past the right edge, its close box cut, and the work area scrolled. On the screens
+// users have, every window stays wholly inside the work area, at no less than it can be used at,
+// no window in front covers a title bar, and no scroll bar shows.
+TEST(WindowPlaces, CascadeOfNineWindowsKeepsEveryWindowInsideTheWorkArea) {
+    const struct {
+        const char* what;
+        QSize main;  // the main window on that screen, less the window manager's title bar
+    } cases[] = {
+        {"1280 x 800", QSize(1280, 774)},
+        {"1366 x 768", QSize(1366, 742)},
+        {"1600 x 1000", QSize(1584, 952)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p(c.main);
+        p.showSixWindows();
+        p.input.open();
+        p.tools.showStatistics();
+        ASSERT_NE(p.charts.distanceScale(), nullptr);
+        QApplication::processEvents();
+        p.run(Command::ArrangeWindows);
+        QApplication::processEvents();
+        p.run(Command::CascadeWindows);
+        QApplication::processEvents();
+
+        const QList<QMdiSubWindow*> back = p.area().subWindowList(QMdiArea::StackingOrder);
+        ASSERT_EQ(back.size(), 9);
+        for (QMdiSubWindow* sub : back) expectInsideAndUsable(p.area(), sub);
+        EXPECT_FALSE(p.area().horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(p.area().verticalScrollBar()->isVisible());
+        expectNoTitleBarCovered(p.area());
+        p.capture((std::string("places-cascade-nine-") + std::to_string(c.main.width()) + ".png").c_str());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -11,10 +12,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/CalculationWindows.h"
 #include "calculation/CalculationWindowLayout.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
+#include "platform/Regional.h"
 #include "shared/WindowPos.h"
 #include "shell/CalculationWindowSwitch.h"
 #include "shell/JobCommands.h"
@@ -24,9 +28,11 @@
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
 #include "support/KnownTransformJob.h"
+#include "support/NumberForms.h"
 #include "support/SampleJobs.h"
 #include "support/TempDir.h"
 #include "support/ui/GridFit.h"
+#include "support/ui/ShownLabelText.h"
 
 namespace kal {
 namespace {
@@ -53,6 +59,46 @@ struct Program {
 void saveCapture(QWidget& w, const char* name) {
     if (const char* dir = std::getenv("KALVORETH_CAPTURE_DIR"))
         w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
+// At 1280 x 800 the calculation window's status bar read "Convergence Ratio: 18" for 186.7 and cut
+// "delta x(i): 9.4739031434…": a panel too narrow for its text shows its number whole or shorter
+// (fewer decimals, an exponent), never cut; its text stays whole.
+TEST(FormTrafoBerechnung, ANarrowStatusPanelShowsItsNumberWholeOrShorterNeverCut) {
+    const platform::ScopedDecimalSeparator point('.');
+    Program p;
+    ASSERT_TRUE(p.openDemoJob());
+    p.calculationCommand()->trigger();
+    FormTrafoBerechnung* w = p.windows.window();
+    ASSERT_NE(w, nullptr);
+    const struct {
+        int panel;
+        const char* text;
+    } cases[] = {{3, "Convergence Ratio: 186.700"}, {5, "delta x(i): 9.47390314346E-07"}};
+    int checked = 0;
+    for (const auto& c : cases) {
+        QLabel* panel = w->statusPanel(c.panel);
+        ASSERT_NE(panel, nullptr);
+        w->setPanelText(c.panel, c.text);
+        const std::vector<std::string> forms = testing::numberForms(c.text, '.');
+        // From the narrowest panel that holds the caption and the shortest form to one that holds
+        // the whole text.
+        const QFontMetrics metrics = panel->fontMetrics();
+        int narrowest = metrics.horizontalAdvance(QString::fromStdString(c.text));
+        for (const std::string& f : forms)
+            narrowest = std::min(narrowest, metrics.horizontalAdvance(QString::fromStdString(f)));
+        const int overhead = 2 * panel->frameWidth() + metrics.horizontalAdvance(QLatin1Char('x'));
+        const int widest = metrics.horizontalAdvance(QString::fromStdString(c.text)) + overhead;
+        for (int width = narrowest + overhead + 2; width <= widest; width += 3) {
+            SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(width));
+            panel->setFixedWidth(width);
+            QApplication::processEvents();
+            EXPECT_FALSE(testing::shownAmong(*panel, forms).empty()) << "the panel shows a cut of its number";
+            EXPECT_EQ(panel->text().toStdString(), c.text);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20);
 }
 
 // Opens the demo job, opens the window through the menu entry, chooses a preset, calculates and

@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/CalculationWindows.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
@@ -21,6 +24,7 @@
 #include "support/DishJob.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
+#include "support/NumberForms.h"
 
 namespace kal {
 namespace {
@@ -135,9 +139,10 @@ TEST(CalculationResultDisplay, ShowsTheDemoJobsResultsAndFollowsAUnitChange) {
     EXPECT_TRUE(QApplication::clipboard()->text().contains("\tmeter"));
 }
 
-// With twelve scale digits the scale sigma is wider than its box: the box shows the number's
-// start ("0.0000…", not "…000003465936") and the whole number in its tooltip.
-TEST(CalculationResultDisplay, ANarrowResultBoxShowsTheStartOfItsNumberAndAllOfItInItsTooltip) {
+// With twelve scale digits the scale sigma is wider than its box: the box shows the number whole
+// or shorter ("8.4527E-06", never "…000008452673" nor "0.0000084"), and the whole number in its
+// tooltip.
+TEST(CalculationResultDisplay, ANarrowResultBoxShowsItsNumberShorterAndAllOfItInItsTooltip) {
     Program p;
     ASSERT_TRUE(p.openDemoJob());
     p.job.DigitScale = 1;
@@ -159,17 +164,18 @@ TEST(CalculationResultDisplay, ANarrowResultBoxShowsTheStartOfItsNumberAndAllOfI
     const QImage shown = sigma->grab().toImage();
     saveCapture(p.main, w, "small-calculation-scale-sigma.png");
 
-    // The box shows the start: a longer text with the same start looks the same, while one with
-    // another start does not.
-    sigma->setText(number + "999999");
-    EXPECT_EQ(sigma->grab().toImage(), shown) << "the box shows the end of " << number.toStdString();
-    sigma->setText("9" + number.mid(1));
-    EXPECT_NE(sigma->grab().toImage(), shown);
-    sigma->setText(number);
-
+    // The box shows a shorter form of the number, drawn as a box holding that text draws it.
     auto* box = qobject_cast<NumberBox*>(sigma);
     ASSERT_NE(box, nullptr) << "the result boxes are number boxes";
     EXPECT_TRUE(box->textCut());
+    const std::string form = box->shownText().toStdString();
+    const std::vector<std::string> forms = testing::numberForms(number.toStdString(), '.');
+    EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end())
+        << form << " for " << number.toStdString();
+    EXPECT_NE(form, number.toStdString());
+    sigma->setText(QString::fromStdString(form));
+    EXPECT_EQ(sigma->grab().toImage(), shown) << "the box does not show " << form;
+    sigma->setText(number);
     EXPECT_EQ(box->shownToolTip(), number);
     // A box whose number fits keeps its own tooltip and adds none.
     auto* value = qobject_cast<NumberBox*>(w.findChild<QLineEdit*>("TextTraX"));

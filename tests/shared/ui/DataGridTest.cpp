@@ -7,14 +7,18 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QStyle>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/Regional.h"
 #include "shared/GridSource.h"
 #include "shared/ui/DataGrid.h"
 #include "shared/ui/GridColumnWidths.h"
 #include "shared/ui/GridModel.h"
+#include "support/NumberForms.h"
 #include "support/ui/GridFit.h"
 
 namespace kal {
@@ -43,6 +47,70 @@ class CountingSource : public GridSource {
     std::set<std::int32_t> hidden;
     mutable long textCalls = 0, styleCalls = 0;
 };
+
+// One row of texts, the first column a column of names or not.
+class RowSource : public GridSource {
+  public:
+    explicit RowSource(std::vector<std::string> texts, bool firstIsNames = false)
+        : texts(std::move(texts)), firstIsNames(firstIsNames) {}
+    std::int32_t rowCount() const override { return 1; }
+    std::int32_t columnCount() const override { return static_cast<std::int32_t>(texts.size()); }
+    std::string headerText(std::int32_t) const override { return "H"; }
+    std::string text(std::int32_t, std::int32_t column) const override {
+        return texts[static_cast<std::size_t>(column)];
+    }
+    bool columnOfNames(std::int32_t column) const override { return firstIsNames && column == 0; }
+
+    std::vector<std::string> texts;
+    bool firstIsNames;
+};
+
+// The picture of cell (0, column) of a grid over `source`, `width` pixels wide, and the width the
+// cell writes its text in (the cell less the style's margin on either side).
+std::pair<QImage, int> cellPicture(const GridSource& source, int column, int width) {
+    DataGrid grid;
+    grid.setSource(&source);
+    grid.resize(400, 120);
+    for (int c = 0; c < source.columnCount(); ++c) grid.setColumnWidth(c, width);
+    grid.show();
+    const QRect cell = grid.visualRect(grid.model()->index(0, column));
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    return {grid.viewport()->grab(cell).toImage(), cell.width() - 2 * margin};
+}
+
+// A column dragged narrow elided "116703366000.0" to "1167033660…": a number too wide for its cell
+// shows whole or shorter (its caption cut short where needed, or "…" where no form fits), as a
+// cell holding that text shows it; a column of names shows its names as they are.
+TEST(DataGrid, ANarrowCellShowsItsNumberWholeOrShorterNeverCut) {
+    const platform::ScopedDecimalSeparator point('.');
+    const std::vector<std::string> numbers = {"116703366000.0", "0.000003465936", "-1234567.891",
+                                              "dx: 8645.12345"};
+    for (const std::string& number : numbers) {
+        for (const int width : {48, 60, 75}) {
+            SCOPED_TRACE(number + " in " + std::to_string(width));
+            const RowSource source({number});
+            const auto [shown, room] = cellPicture(source, 0, width);
+            std::string match;
+            // Where no form fits, "…" alone.
+            std::vector<std::string> forms = testing::numberForms(number, '.', true);
+            forms.push_back("\u2026");
+            for (const std::string& form : forms) {
+                // Drawn as a cell holding that text draws it, where it fits.
+                if (QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(form)) > room)
+                    continue;
+                if (cellPicture(RowSource({form}), 0, width).first == shown) {
+                    match = form;
+                    break;
+                }
+            }
+            EXPECT_FALSE(match.empty()) << "the cell shows a cut of its number";
+            EXPECT_NE(match, number) << "the number fits: choose a narrower cell";
+        }
+    }
+    // A name is never taken for a number.
+    const RowSource names({"123456789012", "123456789012"}, true);
+    EXPECT_NE(cellPicture(names, 0, 60).first, cellPicture(names, 1, 60).first);
+}
 
 constexpr std::int32_t kMillion = 1'000'000;
 

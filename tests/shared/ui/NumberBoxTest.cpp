@@ -10,9 +10,15 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QToolTip>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/Regional.h"
+#include "shared/NumberText.h"
 #include "shared/ui/NumberBox.h"
+#include "support/NumberForms.h"
 
 namespace kal {
 namespace {
@@ -152,6 +158,71 @@ TEST(NumberBox, ANumberCutOnlyByTheSideMarginsHasItsTooltip) {
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), kLong);
     QToolTip::hideText();
+}
+
+// The value/sigma boxes of the demo read "1167033660" for 116703366000.0 and a scale sigma
+// "0.00000" for 0.000003465936: a box too narrow for its number shows it whole or shorter, fewer
+// decimals or an exponent, as a line edit would show that text, never its start; its text and
+// tooltip stay the whole number.
+TEST(NumberBox, ANarrowBoxShowsItsNumberWholeOrShorterNeverCut) {
+    const char* numbers[] = {"116703366000.0", "0.000003465936", "-1234567.891", "8645.12345",
+                             "-25571.93612"};
+    for (const char separator : {'.', ','}) {
+        const platform::ScopedDecimalSeparator scope(separator);
+        for (const char* number : numbers) {
+            std::string text = number;
+            for (char& c : text)
+                if (c == '.') c = separator;
+            for (const int width : {52, 60, 75}) {
+                SCOPED_TRACE(text + " in " + std::to_string(width));
+                NumberBox box;
+                box.setReadOnly(true);
+                box.setFixedSize(width, 20);
+                box.setText(QString::fromStdString(text));
+                box.show();
+                ASSERT_TRUE(box.textCut());
+                const QImage shown = box.grab().toImage();
+                QStyleOptionFrame option;
+                option.initFrom(&box);
+                option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+                const int room =
+                    box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box).width() - 4 - 1;
+                // As a line edit of the same size shows one of the forms that fits (with a pixel for
+                // the cursor).
+                std::string match;
+                for (const std::string& form : testing::numberForms(text, separator)) {
+                    if (box.fontMetrics().horizontalAdvance(QString::fromStdString(form)) > room) continue;
+                    QLineEdit reference;
+                    reference.setReadOnly(true);
+                    reference.setFixedSize(width, 20);
+                    reference.setText(QString::fromStdString(form));
+                    reference.show();
+                    if (reference.grab().toImage() == shown) {
+                        match = form;
+                        break;
+                    }
+                }
+                EXPECT_FALSE(match.empty()) << "the box shows a cut of its number";
+                EXPECT_EQ(box.text().toStdString(), text);
+                EXPECT_EQ(box.shownToolTip().toStdString(), text);
+            }
+        }
+    }
+}
+
+// A box of names (the point names of the extremes, the file names) shows a name's start, digits
+// or not: a name has no shorter form.
+TEST(NumberBox, ABoxOfNamesShowsTheNamesStart) {
+    NarrowBox names;
+    names.box.setShortensNumbers(false);
+    names.box.setText("123456789012345");
+    QLineEdit reference;
+    reference.setReadOnly(true);
+    reference.setFixedSize(60, 20);
+    reference.setText("123456789012345");
+    reference.setCursorPosition(0);
+    reference.show();
+    EXPECT_EQ(names.picture(), reference.grab().toImage());
 }
 
 // Going to another program (here: another window taking the activation) and back leaves the

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/Regional.h"
+#include "support/NumberForms.h"
+#include "support/ui/ShownLabelText.h"
 #include "view3d/CloudProjection.h"
 #include "view3d/RedrawPipeline.h"
 #include "view3d/ui/ScreenNavigationInput.h"
@@ -184,6 +191,38 @@ TEST(ScreenNavigationInput, HoverFillsTheStatusPanels) {
     auto* index = s.window->findChild<QLabel*>("StatusPanel8");
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->text(), "index 2");
+}
+
+// A narrow graphics window cut the hovered point's coordinates in its status panels ("x: 1000" of
+// 100000.000): each panel shows its number whole or shorter, its caption cut short where needed,
+// or "…" where no form fits.
+TEST(ScreenNavigationInput, NarrowStatusPanelsShowTheirNumbersWholeOrShorterNeverCut) {
+    const platform::ScopedDecimalSeparator point('.');
+    NavigatedScreen s;
+    s.input->lengthUnit = [] { return std::make_pair(1000.0, std::string("0.000")); };
+    const auto& arrays = s.window->model().arrays;
+    QTest::mouseMove(s.surface(), {static_cast<int>(arrays.PixelX[4]), static_cast<int>(arrays.PixelY[4])});
+    s.input->flushMove();
+    auto* x = s.window->findChild<QLabel*>("StatusPanel2");
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(x->text(), "x: 100000.000");
+    int shortened = 0;
+    for (int width = 420; width <= 1100; width += 40) {
+        s.surface()->setFixedSize(width, 400);
+        QCoreApplication::processEvents();
+        for (int k = 2; k <= 8; ++k) {
+            auto* panel = s.window->findChild<QLabel*>(QString("StatusPanel%1").arg(k));
+            ASSERT_NE(panel, nullptr);
+            const std::string text = panel->text().toStdString();
+            SCOPED_TRACE(text + " in a window " + std::to_string(width) + " wide");
+            std::vector<std::string> forms = testing::numberForms(text, '.', true);
+            forms.push_back("\u2026");
+            const std::string shown = testing::shownAmong(*panel, forms);
+            EXPECT_FALSE(shown.empty()) << "the panel shows a cut of its number";
+            shortened += !shown.empty() && shown != text;
+        }
+    }
+    EXPECT_GT(shortened, 10);
 }
 
 TEST(ScreenNavigationInput, APickedPointsStatusTextDoesNotWidenTheWindowsMinimum) {

@@ -1,0 +1,80 @@
+#include "shared/ui/StatusPanel.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolTip>
+
+#include "shared/FittedNumberText.h"
+
+namespace kal {
+
+StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent), shorter_(new QLabel(this)) {
+    shorter_->hide();
+    shorter_->setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+int StatusPanel::textRoom() const {
+    // A label with a frame and no indent of its own indents its text by half an "x" (Qt's rule).
+    int indentation = indent();
+    if (indentation < 0)
+        indentation = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    return contentsRect().width() - 2 * margin() - indentation;
+}
+
+QString StatusPanel::shownText() const {
+    const QString whole = text();
+    if (textFormat() == Qt::RichText || wordWrap()) return whole;
+    const int room = textRoom();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(whole) <= room) return whole;
+    return QString::fromStdString(fittedNumberText(whole.toStdString(), [&](const std::string& t) {
+        return metrics.horizontalAdvance(QString::fromStdString(t)) <= room;
+    }));
+}
+
+QString StatusPanel::shownToolTip() const {
+    if (shownText() == text()) return toolTip();
+    return toolTip().isEmpty() ? text() : text() + "\n" + toolTip();
+}
+
+bool StatusPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && shownText() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shownToolTip(), this);
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void StatusPanel::paintEvent(QPaintEvent* event) {
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The hidden label takes this panel's look and size and draws the shorter form.
+    shorter_->setFrameStyle(frameStyle());
+    shorter_->setLineWidth(lineWidth());
+    shorter_->setMidLineWidth(midLineWidth());
+    shorter_->setAlignment(alignment());
+    shorter_->setIndent(indent());
+    shorter_->setMargin(margin());
+    shorter_->setContentsMargins(contentsMargins());
+    shorter_->setFont(font());
+    shorter_->setPalette(palette());
+    shorter_->setForegroundRole(foregroundRole());
+    shorter_->setEnabled(isEnabled());
+    shorter_->setTextFormat(Qt::PlainText);
+    shorter_->setText(shown);
+    shorter_->resize(size());
+    // Drawn into a picture first: a widget rendered straight onto another one's painter lands at
+    // the window's corner, not at this panel.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    shorter_->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QPainter(this).drawPixmap(0, 0, picture);
+}
+
+}  // namespace kal
