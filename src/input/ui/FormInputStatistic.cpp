@@ -41,6 +41,7 @@ void FormInputStatistic::build() {
         auto* box = new NumberBox(frame);
         box->setObjectName(QString("Text%1").arg(n));
         box->setReadOnly(true);
+        box->setShortensNumbers(n <= 5);  // Text6 and Text7 hold file names, which may be all digits
         auto* inner = new QHBoxLayout(frame);
         inner->setContentsMargins(6, 0, 6, 3);
         inner->addWidget(box);
