@@ -14,6 +14,7 @@
 #include "engine/DesignMatrix.h"
 #include "engine/LeastSquareStep.h"
 #include "engine/NormalEquations.h"
+#include "engine/SampledToolFit.h"
 #include "engine/SeedSolution.h"
 #include "engine/StartSearch.h"
 #include "engine/StartValues.h"
@@ -624,6 +625,14 @@ bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, c
             if (a == b) largest = std::max(largest, S(a, a));
         }
     if (!(largest > 0.0)) return false;
+    // Near rot y' ±90° rot x and rot z'' turn about nearly one axis, a dependence of the angle
+    // sequence and not of the points: with all three estimated, their columns are taken as the turns
+    // about the OCS axes they make, at the linearisation point (the working copy).
+    if (lay.isFloat[kRotX] && lay.isFloat[kRotY] && lay.isFloat[kRotZ]) {
+        std::int32_t first = 1;
+        for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
+        angleColumnsAsTurns(S, first, job.RotXSeed, job.RotYSeed, job.RotZSeed);
+    }
     for (std::int32_t a = 1; a <= u; ++a) {
         if (S(a, a) != 0.0) continue;
         bool reaches = false;
