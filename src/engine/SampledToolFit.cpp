@@ -734,7 +734,7 @@ double SampledToolFit::spread() const {
     return largest;
 }
 
-std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params) const {
+std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params, double* heldApart) const {
     State at0;
     stateOf(params, at0);
     const Rotation3 KS = [&] {
@@ -801,6 +801,31 @@ std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params) 
     ParamBlock start = params;
     const auto angles = anglesOfRotation(Q, heldRot_, {params[kRotX], params[kRotY], params[kRotZ]});
     for (int j = 0; j < 3; ++j) start[at(kRotX + j)] = angles[at(j)];
+    if (heldApart) {
+        // The turn between the free rotation and the one with the held angles, over the points' size.
+        const Rotation3 H = rotationOfAngles(angles[0], angles[1], angles[2]);
+        double trace = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) trace += Q[at(i)][at(j)] * H[at(i)][at(j)];
+        double apart = std::acos(std::max(-1.0, std::min(1.0, (trace - 1.0) / 2.0))) * spread();
+        // A held translation against the free one, both at the sample's centroids (T − oc + Q·K·S·mc).
+        const double* t = &z[9];
+        for (int j = 0; j < 3; ++j) {
+            if (!heldTra_[at(j)]) continue;
+            double turned = 0.0;
+            for (int k = 0; k < 3; ++k) turned += Q[at(j)][at(k)] * dot(KS[at(k)], s_.mc_);
+            apart = std::max(apart, std::fabs(params[at(kTraX + j)] - s_.oc_[j] + turned - t[j]));
+        }
+        // A held tool against the free one.
+        if (!toolFree_ && s_.offset_) {
+            for (int k = 0; k < 3; ++k)
+                apart = std::max(apart, std::fabs(params[at(kRvecX + k)] - z[at(12 + k)]));
+        } else if (!toolFree_) {
+            const double r2 = t[0] * t[0] + t[1] * t[1] + t[2] * t[2] - z[15];
+            apart = std::max(apart, r2 > 0.0 ? std::fabs(params[kRDist] - std::sqrt(r2)) : params[kRDist]);
+        }
+        *heldApart = apart;
+    }
     ParamBlock byMean = start;
     const bool mean = complete(byMean, Completion::Mean);
     if (s_.offset_ || !complete(start, Completion::Sphere)) {

@@ -119,8 +119,10 @@ class SampledToolFit {
     // rotation as nine free numbers (the offset vector: 15 unknowns, at least 5 points; R Dist: 16
     // unknowns of the expanded distance equation, at least 16 points), the nearest rotation to it,
     // then complete() by the sphere and by the mean, the better. Empty where the points do not
-    // determine it. Held rotation angles are kept.
-    std::optional<ParamBlock> linearStart(const ParamBlock& params) const;
+    // determine it. Held rotation angles are kept. With `heldApart`, how far the held rows lie from
+    // that free fit, in millimetres over the sample: the turn between its rotation and the one with
+    // the held angles times spread(), and each held translation or tool against its free value.
+    std::optional<ParamBlock> linearStart(const ParamBlock& params, double* heldApart = nullptr) const;
 
   private:
     const ToolSample& s_;

@@ -29,6 +29,8 @@ constexpr double kAlikeShare = 1e-9;
 // Two runs whose sums of squares differ by less than this share (and kTiedExact mm²) end at one fit.
 constexpr double kTiedSquares = 1e-9;
 constexpr double kTiedExact = 1e-18;
+// The held rows agree with the linear fit when they lie within this of it (mm over the points).
+constexpr double kHeldAgree = 1.0;
 // The linear start lies near a fit when their rotations are within this angle (rad, 5°).
 constexpr double kNearLinear = 5.0 * 3.14159265358979 / 180;
 
@@ -205,14 +207,16 @@ StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, con
         if (fit.complete(completed)) rigid = completed;
         runToTheEnd(*rigid);
     }
-    const std::optional<ParamBlock> linear = fit.linearStart(specified);
+    double heldApart = 0.0;
+    const std::optional<ParamBlock> linear = fit.linearStart(specified, &heldApart);
     if (linear) runToTheEnd(*linear);
     // Where the linear start lies near the lowest fit and its own run ends there, the points hold
     // that fit's valley around it: the other starts, which look into other valleys, are not made.
     // The linear fit takes no held row, so with one it solves another problem than the job's: a row
     // held at a wrong value leaves a valley it cannot see (near rot y' ±90° the other angle triple's,
-    // a few degrees away). There a small job makes the other starts as well.
-    if (linear && found.anyRegular && !(found.whole && holdsARow(lay))) {
+    // a few degrees away). Where the held rows lie apart from it, a small job makes the other starts
+    // as well.
+    if (linear && found.anyRegular && !(found.whole && holdsARow(lay) && !(heldApart <= kHeldAgree))) {
         const Candidate* lowest = nullptr;
         for (const Candidate& c : runs)
             if (!c.merged && (!lowest || c.run.squares < lowest->run.squares)) lowest = &c;
