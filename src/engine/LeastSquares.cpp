@@ -14,6 +14,7 @@
 #include "engine/DesignMatrix.h"
 #include "engine/LeastSquareStep.h"
 #include "engine/NormalEquations.h"
+#include "engine/SampledToolFit.h"
 #include "engine/SeedSolution.h"
 #include "engine/StartSearch.h"
 #include "engine/StartValues.h"
@@ -32,6 +33,33 @@ constexpr const char* kTextStartStep = "... start of Least Square calc...";
 constexpr const char* kUnchanged = " The calculation was stopped; the parameters are as they were before it.";
 // Let events through and repaint every so many points inside a long pass.
 constexpr std::int32_t kPollEveryPoints = 16384;
+
+// Within this of cos(rot y') = 0 a dependence between rot x and rot z'' is the angle sequence's,
+// not the points': the dependence test meets it only closer than about 3e-7.
+constexpr double kGimbalCosine = 1e-6;
+
+// Where rot y' stands at ±90° with rot x and rot z'' estimated.
+std::string gimbalLockMessage(double rotY) {
+    return std::string("rot y' stands at ") + (std::sin(rotY) > 0 ? "+" : "-") +
+           "90°, the singular position of the angle sequence rot x, rot y', rot z'': there rot x "
+           "and rot z'' turn about one and the same axis, so no set of points can tell them apart. "
+           "Hold one of rot x, rot z'' (for instance at 0) and calculate again.";
+}
+
+// Whether a normal matrix N that is singular in the angles is so only by the angle sequence at the
+// linearisation point (the working copy): rot x and rot z'' estimated and rot y' within
+// kGimbalCosine of ±90°, or, with all three angles estimated, N regular once they are taken as the
+// turns about the OCS axes they make.
+bool singularOnlyByTheAngles(const JobState& job, const DesignLayout& lay, const Matrix& N) {
+    if (!lay.isFloat[kRotX] || !lay.isFloat[kRotZ]) return false;
+    if (std::fabs(std::cos(job.RotYSeed)) < kGimbalCosine) return true;
+    if (!lay.isFloat[kRotY]) return false;
+    std::int32_t first = 1;
+    for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
+    Matrix turns = N;
+    return angleColumnsAsTurns(turns, first, job.RotXSeed, job.RotYSeed, job.RotZSeed) &&
+           findDependentUnknown(turns, lay.nU) == 0;
+}
 
 // Slot of unknown u (1-based column) under the column rule over slots 1..17.
 int slotOfUnknown(const ParamStates& states, std::int32_t u) {
@@ -179,11 +207,7 @@ class StreamedStep {
             if (tolerateSingular) return false;
             if (lay.isFloat[kRotX] && lay.isFloat[kRotZ] &&
                 std::fabs(std::cos(job_.RotYSeed)) < kGimbalCosine)
-                throw NumericError(
-                    std::string("rot y' stands at ") + (std::sin(job_.RotYSeed) > 0 ? "+" : "-") +
-                    "90°, the singular position of the angle sequence rot x, rot y', rot z'': there rot x "
-                    "and rot z'' turn about one and the same axis, so no set of points can tell them apart. "
-                    "Hold one of rot x, rot z'' (for instance at 0) and calculate again.");
+                throw NumericError(gimbalLockMessage(job_.RotYSeed));
             const std::string caption = parameterCaption(slotOfUnknown(states_, dependent));
             if (const auto spot = commonSpotOfUsedPoints(job_, P_, lay.distanceRows))
                 throw NumericError(oneSpotMessage(job_, caption, *spot));
@@ -283,10 +307,6 @@ class StreamedStep {
     }
 
   private:
-    // Within this of cos(rot y') = 0 a dependence between rot x and rot z'' is the angle sequence's,
-    // not the points': the dependence test meets it only closer than about 3e-7.
-    static constexpr double kGimbalCosine = 1e-6;
-
     // An estimated unknown whose normal-matrix diagonal is 0 has a zero column on every weighted
     // row. When the model does not depend on it at all (its derivative is zero, as Azimuth z with z
     // to xy at 0), or every row it enters has weight 0, it has no observation: the inversion gives
@@ -625,6 +645,14 @@ bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, c
             if (a == b) largest = std::max(largest, S(a, a));
         }
     if (!(largest > 0.0)) return false;
+    // Near rot y' ±90° rot x and rot z'' turn about nearly one axis, a dependence of the angle
+    // sequence and not of the points: with all three estimated, their columns are taken as the turns
+    // about the OCS axes they make, at the linearisation point (the working copy).
+    if (lay.isFloat[kRotX] && lay.isFloat[kRotY] && lay.isFloat[kRotZ]) {
+        std::int32_t first = 1;
+        for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
+        angleColumnsAsTurns(S, first, job.RotXSeed, job.RotYSeed, job.RotZSeed);
+    }
     for (std::int32_t a = 1; a <= u; ++a) {
         if (S(a, a) != 0.0) continue;
         bool reaches = false;
@@ -749,6 +777,8 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
         plain = true;
         return;
     }
+    // A normal matrix singular only by the angles near rot y' ±90° is no fault of the points.
+    if (!solved && singularOnlyByTheAngles(job, lay, N)) throw NumericError(gimbalLockMessage(job.RotYSeed));
     throw NumericError(
         notConvergedMessage(lay, iterations, solved ? Stall::NoDescent : Stall::SingularOnTheWay));
 }
@@ -873,8 +903,12 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     // The fits with several valleys: an exact fit on a normal matrix that is singular to some 1e-8
     // lies on a whole family of exact fits (every OCS point beside its partner in one plane: the
     // translation trades off with R Dist); where the iteration stops on it says nothing.
-    if (set.guarded && out.converged && onFamilyOfExactFits(job, *builder, step, P, thr))
-        throw NumericError(notConvergedMessage(builder->layout(), out.H3D_Zaehler, Stall::SingularOnTheWay));
+    if (set.guarded && out.converged && onFamilyOfExactFits(job, *builder, step, P, thr)) {
+        const DesignLayout& lay = builder->layout();
+        if (lay.isFloat[kRotX] && lay.isFloat[kRotZ] && std::fabs(std::cos(job.RotYSeed)) < kGimbalCosine)
+            throw NumericError(gimbalLockMessage(job.RotYSeed));
+        throw NumericError(notConvergedMessage(lay, out.H3D_Zaehler, Stall::SingularOnTheWay));
+    }
     out.limitReached = out.H3D_Zaehler > job.MaxIteration;
     out.stopped = job.StopFlag && !out.converged && !out.limitReached;
 

@@ -66,6 +66,62 @@ void rotationDerivatives(double a, double b, double c, Rotation3 d[3]) {
             for (int j = 0; j < 3; ++j) d[k][i][j] = products[k][j][i];
 }
 
+Rotation3 turnsOfAngleRates(double a, double b, double c) {
+    const Rotation3 Q = rotationOfAngles(a, b, c);
+    Rotation3 d[3];
+    rotationDerivatives(a, b, c, d);
+    Rotation3 E{};
+    for (int k = 0; k < 3; ++k) {
+        // dQ/dk = [w_k]×·Q, so [w_k]× = dQ/dk·Qᵀ.
+        Rotation3 W{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                W[at(i)][at(j)] = d[k][at(i)][0] * Q[at(j)][0] + d[k][at(i)][1] * Q[at(j)][1] +
+                                  d[k][at(i)][2] * Q[at(j)][2];
+        E[0][at(k)] = W[2][1], E[1][at(k)] = W[0][2], E[2][at(k)] = W[1][0];
+    }
+    return E;
+}
+
+bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, double c) {
+    // Closer to the singular position the inverse magnifies the rounding of N beyond use.
+    constexpr double kSmallestCosine = 1e-6;
+    if (!(std::fabs(std::cos(b)) >= kSmallestCosine)) return false;
+    const Rotation3 E = turnsOfAngleRates(a, b, c);
+    // E⁻¹ by its adjugate.
+    Rotation3 inv{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
+            inv[at(i)][at(j)] = E[at(r1)][at(c1)] * E[at(r2)][at(c2)] - E[at(r1)][at(c2)] * E[at(r2)][at(c1)];
+        }
+    const double det = E[0][0] * inv[0][0] + E[0][1] * inv[1][0] + E[0][2] * inv[2][0];
+    if (!(std::fabs(det) > 0.0)) return false;
+    for (auto& row : inv)
+        for (double& e : row) e /= det;
+    // N := Tᵀ·N·T with T the identity but for E⁻¹ in the block of the three angles.
+    const std::int32_t u = N.rows();
+    Matrix T(u, u);
+    for (std::int32_t i = 1; i <= u; ++i) T(i, i) = 1.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) T(first + i, first + j) = inv[at(i)][at(j)];
+    Matrix NT(u, u), out(u, u);
+    for (std::int32_t i = 1; i <= u; ++i)
+        for (std::int32_t j = 1; j <= u; ++j) {
+            double s = 0.0;
+            for (std::int32_t k = 1; k <= u; ++k) s += N(i, k) * T(k, j);
+            NT(i, j) = s;
+        }
+    for (std::int32_t i = 1; i <= u; ++i)
+        for (std::int32_t j = 1; j <= u; ++j) {
+            double s = 0.0;
+            for (std::int32_t k = 1; k <= u; ++k) s += T(k, i) * NT(k, j);
+            out(i, j) = s;
+        }
+    N = std::move(out);
+    return true;
+}
+
 namespace {
 
 // Solves the symmetric positive definite system A·x = b (size u) by Cholesky; false where a pivot
@@ -678,7 +734,7 @@ double SampledToolFit::spread() const {
     return largest;
 }
 
-std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params) const {
+std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params, double* heldApart) const {
     State at0;
     stateOf(params, at0);
     const Rotation3 KS = [&] {
@@ -745,6 +801,31 @@ std::optional<ParamBlock> SampledToolFit::linearStart(const ParamBlock& params) 
     ParamBlock start = params;
     const auto angles = anglesOfRotation(Q, heldRot_, {params[kRotX], params[kRotY], params[kRotZ]});
     for (int j = 0; j < 3; ++j) start[at(kRotX + j)] = angles[at(j)];
+    if (heldApart) {
+        // The turn between the free rotation and the one with the held angles, over the points' size.
+        const Rotation3 H = rotationOfAngles(angles[0], angles[1], angles[2]);
+        double trace = 0.0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) trace += Q[at(i)][at(j)] * H[at(i)][at(j)];
+        double apart = std::acos(std::max(-1.0, std::min(1.0, (trace - 1.0) / 2.0))) * spread();
+        // A held translation against the free one, both at the sample's centroids (T − oc + Q·K·S·mc).
+        const double* t = &z[9];
+        for (int j = 0; j < 3; ++j) {
+            if (!heldTra_[at(j)]) continue;
+            double turned = 0.0;
+            for (int k = 0; k < 3; ++k) turned += Q[at(j)][at(k)] * dot(KS[at(k)], s_.mc_);
+            apart = std::max(apart, std::fabs(params[at(kTraX + j)] - s_.oc_[j] + turned - t[j]));
+        }
+        // A held tool against the free one.
+        if (!toolFree_ && s_.offset_) {
+            for (int k = 0; k < 3; ++k)
+                apart = std::max(apart, std::fabs(params[at(kRvecX + k)] - z[at(12 + k)]));
+        } else if (!toolFree_) {
+            const double r2 = t[0] * t[0] + t[1] * t[1] + t[2] * t[2] - z[15];
+            apart = std::max(apart, r2 > 0.0 ? std::fabs(params[kRDist] - std::sqrt(r2)) : params[kRDist]);
+        }
+        *heldApart = apart;
+    }
     ParamBlock byMean = start;
     const bool mean = complete(byMean, Completion::Mean);
     if (s_.offset_ || !complete(start, Completion::Sphere)) {

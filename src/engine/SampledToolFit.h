@@ -30,6 +30,16 @@ using Rotation3 = std::array<std::array<double, 3>, 3>;  // rows and columns 0..
 Rotation3 rotationOfAngles(double a, double b, double c);
 // The derivatives of that rotation by a, b and c.
 void rotationDerivatives(double a, double b, double c, Rotation3 d[3]);
+// The turns about the OCS axes that the rates of the x-y'-z'' angles a, b, c make: column k is the
+// turn vector w_k of a unit rate of angle k, so that the derivative of a turned point q by angle k is
+// w_k × q. Its determinant is −cos b: at rot y' ±90° rot x and rot z'' turn about one axis.
+Rotation3 turnsOfAngleRates(double a, double b, double c);
+// Takes the columns `first`..`first` + 2 (1-based) of a normal matrix N of unknowns among which are the
+// three angles a, b, c in that order as the three turns about the OCS axes they make instead:
+// N := E⁻ᵀ·N·E⁻¹ in those rows and columns, E = turnsOfAngleRates(a, b, c). The turns have no singular
+// position, so a dependence N then shows is the points', not the angle sequence's near rot y' ±90°.
+// False (N unchanged) where E cannot be inverted to working accuracy (|cos b| below 1e-6).
+bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, double c);
 // The x-y'-z'' angles of a point rotation: of its two triples the one nearer to `near` in the
 // held angles (those with held[k] set; in all three where none is held), and the held angles keep
 // their values.
@@ -109,8 +119,10 @@ class SampledToolFit {
     // rotation as nine free numbers (the offset vector: 15 unknowns, at least 5 points; R Dist: 16
     // unknowns of the expanded distance equation, at least 16 points), the nearest rotation to it,
     // then complete() by the sphere and by the mean, the better. Empty where the points do not
-    // determine it. Held rotation angles are kept.
-    std::optional<ParamBlock> linearStart(const ParamBlock& params) const;
+    // determine it. Held rotation angles are kept. With `heldApart`, how far the held rows lie from
+    // that free fit, in millimetres over the sample: the turn between its rotation and the one with
+    // the held angles times spread(), and each held translation or tool against its free value.
+    std::optional<ParamBlock> linearStart(const ParamBlock& params, double* heldApart = nullptr) const;
 
   private:
     const ToolSample& s_;

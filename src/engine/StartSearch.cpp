@@ -26,6 +26,11 @@ constexpr std::int32_t kRefineSample = 4096;
 constexpr std::int32_t kRefineIterations = 20;
 // Offsets all alike: the rigid fit leaves no more distance than this share of the points' size.
 constexpr double kAlikeShare = 1e-9;
+// Two runs whose sums of squares differ by less than this share (and kTiedExact mm²) end at one fit.
+constexpr double kTiedSquares = 1e-9;
+constexpr double kTiedExact = 1e-18;
+// The held rows agree with the linear fit when they lie within this of it (mm over the points).
+constexpr double kHeldAgree = 1.0;
 // The linear start lies near a fit when their rotations are within this angle (rad, 5°).
 constexpr double kNearLinear = 5.0 * 3.14159265358979 / 180;
 
@@ -100,6 +105,13 @@ bool sameValley(const ParamBlock& a, const ParamBlock& b) {
     return true;
 }
 
+// A translation, a rotation angle or the tool (R Dist, the offset vector) is held.
+bool holdsARow(const DesignLayout& lay) {
+    for (int k = kTraX; k <= kRotZ; ++k)
+        if (!lay.isFloat[at(k)]) return true;
+    return lay.useAbcTerms ? !lay.offsetColumns : !lay.isFloat[kRDist];
+}
+
 struct Candidate {
     ParamBlock start{};
     SampledRun run;
@@ -112,11 +124,15 @@ struct Candidate {
 StartSearchResult chooseLowest(const JobState& job, const DesignLayout& lay, const Matrix& P,
                                const std::vector<Candidate>& runs, StartSearchResult found) {
     double lowest = std::numeric_limits<double>::infinity();
+    for (const Candidate& c : runs) lowest = std::min(lowest, c.run.squares);
+    // Runs that end at the lowest sum to its rounding reached one fit: the first of them wins, so
+    // that the start the iteration repeats does not hang on the last digits of their sums.
     for (const Candidate& c : runs)
-        if (c.run.squares < lowest) {
-            lowest = c.run.squares;
+        if (std::isfinite(lowest) && c.run.squares <= lowest * (1 + kTiedSquares) + kTiedExact) {
             found.best = c.run.params;
             found.bestStart = c.start;
+            lowest = c.run.squares;
+            break;
         }
     found.squares = lowest;
     if (found.best && !found.whole && !job.StopFlag) {
@@ -149,25 +165,33 @@ StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, con
         made.push_back(p);
         return true;
     };
-    // A start of all points runs to its end, unless it heads into the valley of a run that has ended
-    // (a start already in it does not run at all).
-    auto runToTheEnd = [&](const ParamBlock& s) {
-        if (job.StopFlag || !isNew(s)) return;
+    // A start runs to its end. On a sample of a large job it stops where it heads into the valley of
+    // a run that has ended (a start already in one does not run at all). Where the sample is the
+    // whole job, every start runs to its end: two valleys can lie closer together than the test of
+    // one valley tells (a short tool, a row held at a wrong value), and the cost is small there.
+    auto headsIntoAnEndedValley = [&](const Candidate& c) {
+        if (found.whole) return false;
+        for (const Candidate& e : runs)
+            if (!e.merged && sameValley(c.run.params, e.run.params)) return true;
+        return false;
+    };
+    auto run = [&](const ParamBlock& s) {
         Candidate c;
         c.start = c.run.params = s;
-        for (const Candidate& e : runs)
-            if (!e.merged && sameValley(c.run.params, e.run.params)) c.merged = true;
+        c.merged = headsIntoAnEndedValley(c);
         if (c.merged) c.run.squares = fit.squares(s);
-        while (!c.merged && !c.run.settled && c.run.iterations < kLastRound) {
+        while (!c.merged && !c.run.settled && c.run.iterations < kLastRound && !job.StopFlag) {
             const std::int32_t before = c.run.iterations;
             fit.iterate(c.run, c.run.iterations == 0 ? kFirstRound / 2 : kFirstRound);
             if (c.run.iterations == before) break;
-            for (const Candidate& e : runs)
-                if (!e.merged && sameValley(c.run.params, e.run.params)) c.merged = true;
+            c.merged = headsIntoAnEndedValley(c);
         }
         found.anyRegular = found.anyRegular || c.run.regular;
         runs.push_back(c);
         ++found.starts;
+    };
+    auto runToTheEnd = [&](const ParamBlock& s) {
+        if (!job.StopFlag && isNew(s)) run(s);
     };
 
     // The rigid fit of the sample's points (the held rows at their values), completed to the tool,
@@ -183,11 +207,16 @@ StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, con
         if (fit.complete(completed)) rigid = completed;
         runToTheEnd(*rigid);
     }
-    const std::optional<ParamBlock> linear = fit.linearStart(specified);
+    double heldApart = 0.0;
+    const std::optional<ParamBlock> linear = fit.linearStart(specified, &heldApart);
     if (linear) runToTheEnd(*linear);
     // Where the linear start lies near the lowest fit and its own run ends there, the points hold
     // that fit's valley around it: the other starts, which look into other valleys, are not made.
-    if (linear && found.anyRegular) {
+    // The linear fit takes no held row, so with one it solves another problem than the job's: a row
+    // held at a wrong value leaves a valley it cannot see (near rot y' ±90° the other angle triple's,
+    // a few degrees away). Where the held rows lie apart from it, a small job makes the other starts
+    // as well.
+    if (linear && found.anyRegular && !(found.whole && holdsARow(lay) && !(heldApart <= kHeldAgree))) {
         const Candidate* lowest = nullptr;
         for (const Candidate& c : runs)
             if (!c.merged && (!lowest || c.run.squares < lowest->run.squares)) lowest = &c;
@@ -228,6 +257,14 @@ StartSearchResult searchStarts(const JobState& job, const DesignLayout& lay, con
             if (fit.complete(p)) other(p);
         }
     }
+    // Where the sample is the whole job, each of them runs to its end as well: no valley a start
+    // finds is dropped.
+    if (found.whole) {
+        for (const ParamBlock& s : others)
+            if (!job.StopFlag) run(s);
+        return chooseLowest(job, lay, P, runs, found);
+    }
+    // On a sample of a large job each runs a few iterations first.
     for (const ParamBlock& s : others) {
         if (job.StopFlag) break;
         Candidate c;

@@ -13,20 +13,25 @@
 //   points or more; R Dist, through the expanded distance equation: sixteen or more), turned to the
 //   nearest rotation and completed; it needs no start values and on points without noise is the
 //   fit itself. Where its run ends in the valley of the lowest fit and it lay within 5° of it, the
-//   points hold that fit's valley around it, and the search ends there;
+//   points hold that fit's valley around it, and the search ends there (on a small job only where
+//   no translation, rotation angle or tool is held: the linear fit takes no held row);
 // - else the rigid fit completed by the sphere through what it leaves (a tool whose offsets cover
 //   only a cap of their sphere: a tip touched from a few orientations), the rigid fit of all six
 //   with the held rows put back to their values, the start the seed points and typed values give,
 //   the rigid pose with the typed R Dist, and the rigid rotation turned by ±12° about each axis and
 //   by the 23 turns that map a cube onto itself.
-// Each start runs the compact fit of SampledToolFit.h: the starts of all points to their end, the
-// others a few iterations each and then, in rounds, the lowest few of each valley further. A run
-// that heads into the valley of a lower one stops there. The lowest sum of squares wins, the first
-// on a tie: the same job gives the same result. From a sample of a large job, the winner goes on
-// on up to 4096 points, so that the iteration on all points ends in one or two steps.
+// Each start runs the compact fit of SampledToolFit.h. Where the sample is the whole job (at most
+// kSearchSample used points), every start runs to its end (settled, or 200 iterations), so that no
+// valley a start finds is dropped. On a sample of a large job the starts of all points run to their
+// end, the others a few iterations each and then, in rounds, the lowest few of each valley further;
+// a run that heads into the valley of a lower one stops there. The lowest sum of squares wins, the
+// first of the runs that reach it to its rounding: the same job gives the same result. From a
+// sample of a large job, the winner goes on on up to 4096 points, so that the iteration on all
+// points ends in one or two steps.
 //
 // Cost: independent of the number of points beyond the sample, except one pass to pick the sample
-// and the refinement on up to 4096 points. The job's parameters are as before the call.
+// and the refinement on up to 4096 points; on a small job at most some thirty starts of at most 200
+// iterations of its few points. The job's parameters are as before the call.
 #include <cstdint>
 #include <optional>
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "calculation/GimbalLock.h"
+#include "engine/SyntheticJob.h"
 #include "support/CalculationFixture.h"
 
 namespace kal {
@@ -79,6 +83,49 @@ TEST(GimbalLock, NoLeavesEverythingAndAsksOnce) {
     EXPECT_EQ(f.prompter.shown().size(), 1u);
     EXPECT_EQ(f.windows.formThings, 1);
     EXPECT_TRUE(f.panel().row(kRotX).estimate);
+}
+
+// A robot-tool job whose points fit exactly with rot y' a few thousandths of a degree from ±90°: the
+// calculation ends "Solved" at that fit, and the gimbal-lock question follows; so close to ±90°
+// that the split of rot x and rot z'' is lost to rounding, it says that rot y' stands at ±90° and
+// what to hold. Neither used to be told "the normal equations became singular".
+TEST(GimbalLock, AToolJobNearRotYNinetyEndsAtItsFitAndAsksOrNamesTheLock) {
+    struct Case {
+        double rotY;  // degrees
+        bool solved;
+    };
+    const Case cases[] = {{89.997, true}, {-89.997, true}, {89.999, true}, {90.0, false}, {-90.0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rotY);
+        testing::SyntheticRecipe recipe;
+        recipe.points = 10;
+        recipe.truth.rot[1] = c.rotY * kPi / 180;
+        JobState job = testing::makeSyntheticJob(recipe);
+        testing::onSpheres(job, 50.0);  // each OCS point 50 mm from its transformed MCS point
+        testing::CalculationFixture f(std::move(job));
+        f.job.GimbalLockBorder = 0.01;
+        f.panel().setEstimate(kRDist, true);
+        GimbalLockWatch watch;
+        f.windows.onFormThings = [&] { watch.check(f.job, f.panel()); };
+        const CalcStatus status = f.calculate();
+        if (c.solved) {
+            ASSERT_EQ(status, CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+            EXPECT_NEAR(f.job.RDist(), 50.0, 1e-6);
+            EXPECT_NEAR(std::fabs(std::cos(f.job.RotY())), std::fabs(std::cos(c.rotY * kPi / 180)), 1e-9);
+            f.prompter.answer(platform::Answer::No);
+            EXPECT_TRUE(watch.askPending(*f.flow, f.job, f.prompter));
+            ASSERT_EQ(f.prompter.shown().size(), 1u);
+            EXPECT_EQ(f.prompter.shown()[0].title, kGimbalLockTitle);
+        } else {
+            EXPECT_NE(status, CalcStatus::Solved);
+            ASSERT_EQ(f.prompter.texts().size(), 1u);
+            EXPECT_EQ(f.prompter.texts()[0].rfind(
+                          std::string("rot y' stands at ") + (c.rotY > 0 ? "+" : "-") + "90°", 0),
+                      0u)
+                << f.prompter.texts()[0];
+        }
+    }
 }
 
 }  // namespace

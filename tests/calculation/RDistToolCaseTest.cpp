@@ -12,6 +12,7 @@
 
 #include "shared/Constants.h"
 #include "support/CalculationFixture.h"
+#include "support/ToolJobTables.h"
 
 namespace kal {
 namespace {
@@ -92,6 +93,57 @@ TEST(RDistToolCase, AHeldRDistGivesTheBestPoseWithIt) {
             EXPECT_NEAR(f.job.RotZ(), 30 * kPi / 180, 1e-8);
         }
     }
+}
+
+// Eight points of a tool about 75 mm long, noise 0.07 mm, rot y' held at -41.95° (some degrees from
+// where the points would put it), point 5 switched off but for its y flag, 6 parameters and R Dist.
+// The best fit lies in a valley whose R Dist is about ten times the tool's, which the starts reach
+// only slowly: after their first few iterations they stand far above the runs in the valleys near
+// the rigid fit. It used to end "Solved" with no message at R Dist 539.411 and a sum of squares
+// 2400 σ² above the best one (R Dist 729.754).
+TEST(RDistToolCase, AJobWithUseFlagsOffAndRotYHeldEndsAtItsBestFit) {
+    const ToolPoint points[] = {
+        {{554.991559, 779.085679, 142.509181}, {2374.889302, 1725.874467, -33.903585}},
+        {{-662.359446, -794.698909, -64.015683}, {398.793565, 1716.873579, 36.684325}},
+        {{-107.355866, 58.806146, 73.299915}, {1468.070737, 1588.622773, -16.467581}},
+        {{-515.860094, -580.170753, -620.569396}, {649.093137, 2119.613288, 262.385815}},
+        {{-492.420670, -543.330834, -23.831976}, {747.501543, 1686.876263, 0.216212}},
+        {{-217.048835, 184.131270, -783.169896}, {1321.425928, 2213.346430, 595.894428}},
+        {{43.137536, 138.995632, -728.699540}, {1531.777157, 2291.390436, 375.618227}},
+        {{445.401584, 472.582736, 122.321020}, {2012.421216, 1737.365812, -159.225750}},
+    };
+    testing::SyntheticRecipe recipe;
+    recipe.points = 8;
+    JobState job = testing::makeSyntheticJob(recipe);
+    testing::ToolPoints pts;  // the independent fit's view: point 5 weighs nothing
+    for (std::int32_t k = 1; k <= 8; ++k) {
+        const ToolPoint& p = points[k - 1];
+        const auto kz = static_cast<std::size_t>(k);
+        job.MCS_X.set(k, p.mcs[0]), job.MCS_Y.set(k, p.mcs[1]), job.MCS_Z[kz] = p.mcs[2];
+        job.OCS_X.set(k, p.ocs[0]), job.OCS_Y.set(k, p.ocs[1]), job.OCS_Z[kz] = p.ocs[2];
+        pts.m.push_back(p.mcs), pts.o.push_back(p.ocs), pts.weights.push_back(k == 5 ? 0.0 : 1.0);
+    }
+    job.UseFlags[13] = 0, job.UseFlags[15] = 0;  // point 5: x and z off, y on
+    job.RawScale = 2;
+
+    CalculationFixture f(std::move(job));
+    f.panel().setEstimate(kRDist, true);
+    f.panel().setEstimate(kRotY, false);
+    f.panel().setValueText(kRotY, "-41.95");
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+
+    // The best fit of an independent multi-start fit, with rot y' held where the calculation holds it.
+    testing::RefParams held{};
+    held[testing::kRefA + 1] = -41.95 * kPi / 180, held[testing::kRefS] = 1.0;
+    std::vector<bool> isFree(testing::kRefU, false);
+    for (const int k : {0, 1, 2, 3, 5, testing::kRefR}) isFree[static_cast<std::size_t>(k)] = true;
+    const testing::ReferenceFit ref = testing::referenceToolFit(pts, held, isFree, 0.07, 5);
+    ASSERT_TRUE(ref.counted) << ref.why;
+    const double reached = testing::toolSquares(pts, testing::referenceParamsOf(f.job));
+    EXPECT_LE(reached, ref.squares * (1 + 1e-6))
+        << "R Dist " << f.job.RDist() << " against " << ref.best[testing::kRefR];
+    EXPECT_NEAR(f.job.RDist(), ref.best[testing::kRefR], 1e-3);
 }
 
 // rot x held at 0 (the gimbal-lock answer) stays 0 whatever the fit ends with.

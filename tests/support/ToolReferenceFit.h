@@ -12,8 +12,11 @@
 // rotations) completed to the tool (the translations the mean of what the turned points leave, R
 // Dist the mean distance, the offset vector the mean of what is left in the tool frames), and eight
 // fixed random rotations completed the same way. The lowest sum of squares is kept. A job counts
-// where that fit finds one best fit the points determine: as many observations as unknowns, a
-// well-conditioned Jacobian at the best fit and no other end as good but elsewhere.
+// where that fit finds one best fit the points determine: as many observations (of points that
+// weigh) as unknowns, a well-conditioned Jacobian at the best fit and no other end as good but
+// elsewhere. With ReferenceRotation::Turns, where all three angles are free, the fits and the
+// Jacobian take the rotation as turns about the OCS axes, which have no singular position at
+// rot y' ±90°.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -91,9 +94,9 @@ inline Vec3d modelPoint(const RefParams& p, const Mat3& Q, const Vec3d& m) {
     return {p[kRefT] + p[kRefS] * q[0], p[kRefT + 1] + p[kRefS] * q[1], p[kRefT + 2] + p[kRefS] * q[2]};
 }
 
-// The weighted residuals of the model: one per point (R Dist) or three (offset vector).
-inline std::vector<double> toolResiduals(const ToolPoints& pts, const RefParams& p) {
-    const Mat3 Q = pointRotation(p[kRefA], p[kRefA + 1], p[kRefA + 2]);
+// The weighted residuals of the model with the rotation Q: one per point (R Dist) or three (offset
+// vector).
+inline std::vector<double> toolResidualsTurned(const ToolPoints& pts, const RefParams& p, const Mat3& Q) {
     std::vector<double> r;
     r.reserve(pts.m.size() * (pts.model == ToolModel::RDist ? 1 : 3));
     const Vec3d v{p[kRefV], p[kRefV + 1], p[kRefV + 2]};
@@ -111,9 +114,13 @@ inline std::vector<double> toolResiduals(const ToolPoints& pts, const RefParams&
     return r;
 }
 
+// The same with the rotation of the parameters' x-y'-z'' angles.
+inline std::vector<double> toolResiduals(const ToolPoints& pts, const RefParams& p) {
+    return toolResidualsTurned(pts, p, pointRotation(p[kRefA], p[kRefA + 1], p[kRefA + 2]));
+}
+
 // The rigid model without the tool (the start's fit): o − (T + s·Q·m), weighted.
-inline std::vector<double> rigidResiduals(const ToolPoints& pts, const RefParams& p) {
-    const Mat3 Q = pointRotation(p[kRefA], p[kRefA + 1], p[kRefA + 2]);
+inline std::vector<double> rigidResidualsTurned(const ToolPoints& pts, const RefParams& p, const Mat3& Q) {
     std::vector<double> r;
     for (std::size_t i = 0; i < pts.m.size(); ++i) {
         const Vec3d q = modelPoint(p, Q, pts.m[i]);
@@ -123,7 +130,12 @@ inline std::vector<double> rigidResiduals(const ToolPoints& pts, const RefParams
     return r;
 }
 
+inline std::vector<double> rigidResiduals(const ToolPoints& pts, const RefParams& p) {
+    return rigidResidualsTurned(pts, p, pointRotation(p[kRefA], p[kRefA + 1], p[kRefA + 2]));
+}
+
 using ResidualFunction = std::vector<double> (*)(const ToolPoints&, const RefParams&);
+using TurnedResidualFunction = std::vector<double> (*)(const ToolPoints&, const RefParams&, const Mat3&);
 
 inline double squares(const std::vector<double>& r) {
     double s = 0;
@@ -213,6 +225,107 @@ inline RefParams levenbergMarquardt(ResidualFunction f, const ToolPoints& pts, R
         if (!accepted) break;
     }
     return p;
+}
+
+// ---- The rotation taken as turns about the OCS axes (no singular position at rot y' ±90°) ----
+
+// The turn by the rotation vector w (Rodrigues).
+inline Mat3 turnByVector(const Vec3d& w) {
+    const double angle = std::hypot(w[0], w[1], w[2]);
+    Mat3 r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (!(angle > 0)) return r;
+    const Vec3d k{w[0] / angle, w[1] / angle, w[2] / angle};
+    const double c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    return {{{c + k[0] * k[0] * t, k[0] * k[1] * t - k[2] * s, k[0] * k[2] * t + k[1] * s},
+             {k[1] * k[0] * t + k[2] * s, c + k[1] * k[1] * t, k[1] * k[2] * t - k[0] * s},
+             {k[2] * k[0] * t - k[1] * s, k[2] * k[1] * t + k[0] * s, c + k[2] * k[2] * t}}};
+}
+
+// An x-y'-z'' triple of the point rotation Q (pointRotation of it gives Q back to rounding).
+inline Vec3d anglesOfPointRotation(const Mat3& Q) {
+    const Mat3 R = transposed(Q);  // Rx(a)·Ry(b)·Rz(c)
+    return {std::atan2(-R[1][2], R[2][2]), std::atan2(R[0][2], std::hypot(R[0][0], R[0][1])),
+            std::atan2(-R[0][1], R[0][0])};
+}
+
+inline RefParams withAnglesOf(RefParams p, const Mat3& Q) {
+    const Vec3d a = anglesOfPointRotation(Q);
+    for (int j = 0; j < 3; ++j) p[static_cast<std::size_t>(kRefA + j)] = a[static_cast<std::size_t>(j)];
+    return p;
+}
+
+// Central-difference Jacobian by the free unknowns other than the angles and by turns about the three
+// OCS axes (the last three columns): J[column][row].
+inline std::vector<std::vector<double>> turnedJacobian(TurnedResidualFunction f, const ToolPoints& pts,
+                                                       const RefParams& p, const Mat3& Q,
+                                                       const std::vector<int>& others) {
+    std::vector<std::vector<double>> J;
+    auto column = [&J](const std::vector<double>& ru, const std::vector<double>& rd, double h) {
+        std::vector<double> col(ru.size());
+        for (std::size_t i = 0; i < ru.size(); ++i) col[i] = (ru[i] - rd[i]) / (2 * h);
+        J.push_back(std::move(col));
+    };
+    for (int k : others) {
+        const double h = k == kRefS ? 1e-8 : 1e-6 * std::max(1.0, std::fabs(p[static_cast<std::size_t>(k)]));
+        RefParams up = p, down = p;
+        up[static_cast<std::size_t>(k)] += h, down[static_cast<std::size_t>(k)] -= h;
+        column(f(pts, up, Q), f(pts, down, Q), h);
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const double h = 1e-7;
+        Vec3d w{};
+        w[static_cast<std::size_t>(axis)] = h;
+        const Mat3 up = multiply(turnByVector(w), Q);
+        w[static_cast<std::size_t>(axis)] = -h;
+        const Mat3 down = multiply(turnByVector(w), Q);
+        column(f(pts, p, up), f(pts, p, down), h);
+    }
+    return J;
+}
+
+// Levenberg–Marquardt of the free unknowns other than the angles, and of the rotation by turns about
+// the OCS axes, from p; the angles of the end are a triple of its rotation.
+inline RefParams levenbergMarquardtTurning(TurnedResidualFunction f, const ToolPoints& pts, RefParams p,
+                                           const std::vector<int>& others, int maxIterations = 400) {
+    Mat3 Q = pointRotation(p[kRefA], p[kRefA + 1], p[kRefA + 2]);
+    double base = squares(f(pts, p, Q));
+    double lambda = 1e-3;
+    const std::size_t u = others.size() + 3;
+    for (int it = 0; it < maxIterations && lambda < 1e16; ++it) {
+        const auto J = turnedJacobian(f, pts, p, Q, others);
+        const auto r = f(pts, p, Q);
+        std::vector<std::vector<double>> N(u, std::vector<double>(u, 0.0));
+        std::vector<double> g(u, 0.0);
+        for (std::size_t a = 0; a < u; ++a) {
+            for (std::size_t i = 0; i < r.size(); ++i) g[a] -= J[a][i] * r[i];
+            for (std::size_t b = 0; b < u; ++b)
+                for (std::size_t i = 0; i < r.size(); ++i) N[a][b] += J[a][i] * J[b][i];
+        }
+        bool accepted = false;
+        while (lambda < 1e16) {
+            auto D = N;
+            for (std::size_t a = 0; a < u; ++a) D[a][a] += lambda * N[a][a] + 1e-300;
+            std::vector<double> dx;
+            RefParams trial = p;
+            Mat3 turned = Q;
+            if (solveDense(D, g, dx)) {
+                for (std::size_t a = 0; a < others.size(); ++a)
+                    trial[static_cast<std::size_t>(others[a])] += dx[a];
+                const std::size_t t = others.size();
+                turned = multiply(turnByVector({dx[t], dx[t + 1], dx[t + 2]}), Q);
+            }
+            const double s = squares(f(pts, trial, turned));
+            if (s < base) {
+                const bool tiny = base - s <= 1e-14 * base;
+                p = trial, Q = turned, base = s, lambda = std::max(1e-12, lambda / 10), accepted = true;
+                if (tiny) return withAnglesOf(p, Q);
+                break;
+            }
+            lambda *= 10;
+        }
+        if (!accepted) break;
+    }
+    return withAnglesOf(p, Q);
 }
 
 // Eigenvalues of a small symmetric matrix (cyclic Jacobi).
@@ -324,9 +437,31 @@ inline std::vector<int> freeUnknowns(const std::vector<bool>& isFree, bool withT
 
 // The multi-start fit. `held` holds the held values (and whatever the other unknowns start from);
 // `sigma` is the noise, which a second fit must come within to count as "as good".
+// How the reference takes the rotation where all three angles are free: by the angles, or by turns
+// about the OCS axes. Within a few hundredths of a degree of rot y' ±90° the angles rot x and rot z''
+// turn about one axis, so a fit in angles creeps and their Jacobian tells nothing of what the points
+// determine; turns have no such position.
+enum class ReferenceRotation { Angles, Turns };
+
 inline ReferenceFit referenceToolFit(const ToolPoints& pts, const RefParams& held,
-                                     const std::vector<bool>& isFree, double sigma, std::uint64_t seed) {
+                                     const std::vector<bool>& isFree, double sigma, std::uint64_t seed,
+                                     ReferenceRotation rotation = ReferenceRotation::Angles) {
     const std::vector<int> free = freeUnknowns(isFree, true), freeRigid = freeUnknowns(isFree, false);
+    const bool turning =
+        rotation == ReferenceRotation::Turns && isFree[kRefA] && isFree[kRefA + 1] && isFree[kRefA + 2];
+    auto withoutAngles = [](std::vector<int> u) {
+        u.erase(std::remove_if(u.begin(), u.end(), [](int k) { return k >= kRefA && k < kRefS; }), u.end());
+        return u;
+    };
+    const std::vector<int> others = withoutAngles(free), othersRigid = withoutAngles(freeRigid);
+    auto fitRigid = [&](const RefParams& s) {
+        return turning ? levenbergMarquardtTurning(rigidResidualsTurned, pts, s, othersRigid)
+                       : levenbergMarquardt(rigidResiduals, pts, s, freeRigid);
+    };
+    auto fitTool = [&](const RefParams& s) {
+        return turning ? levenbergMarquardtTurning(toolResidualsTurned, pts, s, others)
+                       : levenbergMarquardt(toolResiduals, pts, s, free);
+    };
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> angle(-3.14159265358979, 3.14159265358979),
         tilt(-3.14159265358979 / 2, 3.14159265358979 / 2);
@@ -350,7 +485,7 @@ inline ReferenceFit referenceToolFit(const ToolPoints& pts, const RefParams& hel
         RefParams s = r;
         for (int k = kRefV; k < kRefU; ++k)
             if (isFree[static_cast<std::size_t>(k)]) s[k] = 0;  // the tool at 0 for the rigid fit
-        const RefParams p = levenbergMarquardt(rigidResiduals, pts, completed(pts, s, rigidFree), freeRigid);
+        const RefParams p = fitRigid(completed(pts, s, rigidFree));
         const double sum = squares(rigidResiduals(pts, p));
         if (sum < rigidBest) rigidBest = sum, rigid = p;
     }
@@ -361,17 +496,23 @@ inline ReferenceFit referenceToolFit(const ToolPoints& pts, const RefParams& hel
     ReferenceFit ref;
     ref.squares = std::numeric_limits<double>::infinity();
     for (const RefParams& s : starts) {
-        const RefParams p = levenbergMarquardt(toolResiduals, pts, s, free);
+        const RefParams p = fitTool(s);
         ends.push_back(p);
         sums.push_back(toolSquares(pts, p));
         if (sums.back() < ref.squares) ref.squares = sums.back(), ref.best = p;
     }
-    const std::size_t observations = pts.m.size() * (pts.model == ToolModel::RDist ? 1 : 3);
+    std::size_t observations = 0;  // of the points that weigh
+    for (std::size_t i = 0; i < pts.m.size(); ++i)
+        if (pts.weight(i) > 0) observations += pts.model == ToolModel::RDist ? 1 : 3;
     if (observations < free.size()) {
         ref.why = "fewer observations than unknowns";
         return ref;
     }
-    const double cond = conditionNumber(referenceJacobian(toolResiduals, pts, ref.best, free));
+    const double cond = conditionNumber(
+        turning
+            ? turnedJacobian(toolResidualsTurned, pts, ref.best,
+                             pointRotation(ref.best[kRefA], ref.best[kRefA + 1], ref.best[kRefA + 2]), others)
+            : referenceJacobian(toolResiduals, pts, ref.best, free));
     if (!(cond < 1e3)) {
         ref.why = "condition number " + std::to_string(cond);
         return ref;
