@@ -1,6 +1,7 @@
 #include "calculation/OneCalculation.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "calculation/MonteCarlo.h"
 #include "calculation/MonteCarloNoise.h"
@@ -61,9 +62,29 @@ void preferSmallerRotations(JobState& job) {
     // arithmetic differ by some 1e-10: such a tie still takes the second solution.
     constexpr double kTieTolerance = 1e-9;
     const Vec3& nice = sum2 > sum1 + kTieTolerance ? s1 : s2;
-    job.RotX() = nice[1];
-    job.RotY() = nice[2];
-    job.RotZ() = nice[3];
+    // Both triples of the angle helpers are built with the ten-digit pi, up to 1.8e-10 rad off the
+    // solved rotation: at 10^9 mm from the origin that moves the points by 0.2 mm. The chosen one is
+    // taken exactly instead: the solved triple itself, or its twin (x + π, π − y', z'' + π), which
+    // is the same rotation, each in whole turns of the true π.
+    const double a = job.RotX(), b = job.RotY(), c = job.RotZ();
+    const Vec3 own{0.0, wrapToHalfTurn(a), wrapToHalfTurn(b), wrapToHalfTurn(c)};
+    const Vec3 twin{0.0, wrapToHalfTurn(a + std::numbers::pi), wrapToHalfTurn(std::numbers::pi - b),
+                    wrapToHalfTurn(c + std::numbers::pi)};
+    auto apart = [&nice](const Vec3& t) {
+        double d = 0.0;
+        for (int i = 1; i <= 3; ++i)
+            d += std::fabs(std::remainder(t[static_cast<std::size_t>(i)] - nice[static_cast<std::size_t>(i)],
+                                          2.0 * std::numbers::pi));
+        return d;
+    };
+    // At rot y' = ±90° the helpers may split the turn between rot x and rot z'' otherwise: their
+    // triple stays.
+    constexpr double kSameTriple = 1e-6;
+    const Vec3* exact = apart(own) <= apart(twin) ? &own : &twin;
+    if (apart(*exact) > kSameTriple) exact = &nice;
+    job.RotX() = (*exact)[1];
+    job.RotY() = (*exact)[2];
+    job.RotZ() = (*exact)[3];
 }
 
 namespace {
