@@ -30,10 +30,13 @@ double unwrapTowards(double angle, double reference) {
 
 double sigmaXyzOf(CalcSession& s) {
     CalcResults& r = s.results;
+    const std::int32_t u = determinedUnknowns(r);
     if (r.DistanceRowCount > 0)
-        calculateSigmaDistanceRows(r.Residuals, r.Weights, r.DistanceRowCount, r.S0, r.Sx, r.Sy, r.Sz);
+        r.HasRedundancy =
+            calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, r.S0, r.Sx, r.Sy, r.Sz);
     else
-        calculateSigma(r.Residuals, r.Weights, r.UnknownCount, r.ObservationCount, r.S0, r.Sx, r.Sy, r.Sz);
+        r.HasRedundancy =
+            calculateSigma(r.Residuals, r.Weights, u, r.ObservationCount, r.S0, r.Sx, r.Sy, r.Sz);
     s.job.SigmaXyz = std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy + r.Sz * r.Sz);
     return s.job.SigmaXyz;
 }

@@ -109,6 +109,23 @@ std::string lengthText(const JobState& job, double mm) {
 
 }  // namespace
 
+std::string openValuesMessage(const std::array<bool, kParamCount + 1>& open) {
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= kParamCount; ++slot)
+        if (open[static_cast<std::size_t>(slot)])
+            names.push_back("\"" + std::string(parameterCaption(slot)) + "\"");
+    if (names.empty()) return {};
+    std::string list = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    const bool one = names.size() == 1;
+    return "The used points cannot determine " + list + ": no used observation depends on " +
+           (one ? "it. It keeps its start value and shows no sigma."
+                : "them. They keep their start values and show no sigma.") +
+           " Use observations that see " + (one ? "it" : "them") + ", or hold " + (one ? "it" : "them") +
+           " at a known value.";
+}
+
 CalcStatus calculateOnce(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
@@ -137,6 +154,8 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.DistanceRowCount = 0;
     res.SigmasOfDistanceRows = false;
     res.OpenBySurface = {};
+    res.OpenValues = {};
+    res.HasRedundancy = false;
     for (std::int32_t i = 1; i <= res.ObservationCount; ++i)
         res.Weights(i, 1) = job.UseFlags[static_cast<std::size_t>(i)];
     const bool rDistMode = isRDistMode(job, s.engine.controls, job.ParamState);
@@ -172,6 +191,7 @@ CalcStatus calculateOnce(CalcSession& s) {
             break;
     }
     finishCalculation(s);
+    if (const std::string open = openValuesMessage(res.OpenValues); !open.empty()) s.message(open);
     return status;
 }
 
@@ -224,8 +244,8 @@ void finishCalculation(CalcSession& s) {
         }
         // s0 and the sigmas of this mode are those of the distance observations; the triples below
         // serve the extremes and the transformed points.
-        calculateSigmaDistanceRows(res.Residuals, res.Weights, res.DistanceRowCount, res.S0, res.Sx, res.Sy,
-                                   res.Sz);
+        res.HasRedundancy = calculateSigmaDistanceRows(res.Residuals, res.Weights, determinedUnknowns(res),
+                                                       res.DistanceRowCount, res.S0, res.Sx, res.Sy, res.Sz);
         res.SigmasOfDistanceRows = true;
         std::vector<double> d(static_cast<std::size_t>(n + 1));
         for (std::int32_t k = 1; k <= n; ++k) d[static_cast<std::size_t>(k)] = res.Residuals(k, 1);

@@ -263,6 +263,10 @@ class StreamedStep {
         return weightSum_ > 0.0 && sum > 0.0 ? std::sqrt(sum / weightSum_) : 0.0;
     }
 
+    // The columns of the last run() that no weighted row reaches: N(c, c) = 0 (refuseUnseenUnknowns
+    // has refused those the points should see).
+    bool unseen(std::int32_t c) const { return lastN_(c, c) == 0.0; }
+
     // What run() kept with `keep`.
     const Matrix& normalMatrix() const { return N_.value(); }
     const Matrix& rightHandSide() const { return w_.value(); }
@@ -983,6 +987,9 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
         step.residuals(*builder, x, vWork);
         v = std::move(vWork);
     }
+    for (std::int32_t c = 1, k = 1; k <= kParamCount && c <= nU; ++k)
+        if (lastLayout.isFloat[static_cast<std::size_t>(k)])
+            out.open[static_cast<std::size_t>(k)] = step.unseen(c++);
     Qxx = std::move(QxxWork);
     if (Qxx.rows() != nU) Qxx.resize(nU, nU);
     if (rDistMode)

@@ -44,6 +44,10 @@ struct HelmertOutcome {
     // With "R Dist." ticked, the correction log for the clipboard: one line per iteration, the
     // each correction followed by a tab, each line by CR LF. Empty otherwise.
     std::optional<std::string> correctionLog;
+    // The estimated slots that no used observation depends on (every row they enter weighs 0, or
+    // the model does not depend on them at the solution): they keep their start values, and their
+    // cofactors hold the inversion's stand-in 1e12. The caller names them; no sigma of them exists.
+    std::array<bool, kParamCount + 1> open{};
 };
 
 // The warning a solve of this job starts with, for the caller to show before it: with "use ABC"
