@@ -691,12 +691,17 @@ bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, c
             if (a == b) largest = std::max(largest, S(a, a));
         }
     if (!(largest > 0.0)) return false;
+    const RowWeights weights = sumRowWeights(P, job.IdenticalCount);
     for (std::int32_t a = 1; a <= u; ++a) {
         if (S(a, a) != 0.0) continue;
         bool reaches = false;
-        for (int j = 1; j <= 3; ++j) reaches = reaches || builder.reachesRow(a, j);
+        for (int j = 1; j <= 3; ++j)
+            reaches = reaches || (builder.reachesRow(a, j) &&
+                                  (lay.distanceRows ? weights.distance : weights.axis[j]) > 0.0);
         if (reaches) return true;
-        S(a, a) = largest;  // an unknown the model does not depend on is none of this
+        // An unknown the model does not depend on, or one whose every row weighs 0 (an open value,
+        // which the caller names), is none of this.
+        S(a, a) = largest;
     }
     Matrix T = S;
     for (std::int32_t k = 1; k <= u; ++k) {

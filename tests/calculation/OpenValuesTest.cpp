@@ -1,0 +1,111 @@
+// A value the used observations leave open is named, and shows no sigma: the offset-vector model
+// ("use ABC") and the ordinary model with one coordinate switched off at every point, where nothing
+// observes that coordinate's translation. Every such job ended "Solved" with no message, showing
+// the translation anywhere from 3 to 1755 mm from the truth with a sigma of its own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "calculation/OneCalculation.h"
+#include "platform/Regional.h"
+#include "results/ResultDisplay.h"
+#include "support/CalculationFixture.h"
+#include "support/PointListJob.h"
+#include "support/ToolReferenceFit.h"
+
+namespace kal {
+namespace {
+
+using testing::CalculationFixture;
+
+constexpr double kDeg = std::numbers::pi / 180.0;
+
+// Eight poses of a tool 120 mm long: OCS = T + Q·MCS + F·r with the robot frame F of each pose,
+// and noise of the given size on every OCS coordinate.
+JobState toolCalibration(double noise) {
+    const double tra[3] = {350.0, -120.0, 80.0}, rot[3] = {0.05, -0.03, 0.4}, tool[3] = {20.0, -35.0, 112.0};
+    const double poses[8][3] = {{0, 0, 0},     {90, 10, 0},     {45, -20, 170}, {-60, 30, 35},
+                                {120, 5, -80}, {-150, -15, 60}, {10, 40, 100},  {-30, -35, -120}};
+    const testing::Mat3 Q = testing::pointRotation(rot[0], rot[1], rot[2]);
+    testing::PointList mcs, ocs;
+    for (int i = 0; i < 8; ++i) {
+        const testing::Vec3d m{100.0 * i - 300.0, 40.0 * (i % 3) - 50.0, 25.0 * (i % 4)};
+        const testing::Vec3d q = testing::turn(Q, m);
+        const testing::Vec3d t =
+            testing::turn(testing::toolFrame(poses[i][0] * kDeg, poses[i][1] * kDeg, poses[i][2] * kDeg),
+                          testing::Vec3d{tool[0], tool[1], tool[2]});
+        mcs.push_back({m[0], m[1], m[2]});
+        const double e[3] = {std::sin(7.1 * i), std::cos(3.3 * i), std::sin(5.7 * i + 1)};
+        ocs.push_back({tra[0] + q[0] + t[0] + noise * e[0], tra[1] + q[1] + t[1] + noise * e[1],
+                       tra[2] + q[2] + t[2] + noise * e[2]});
+    }
+    JobState job = testing::jobFromPoints(mcs, ocs);
+    job.OcsAngles.resize(8, 3);
+    for (std::int32_t k = 1; k <= 8; ++k)
+        for (int a = 1; a <= 3; ++a) job.OcsAngles(k, a) = poses[k - 1][a - 1] * kDeg;
+    return job;
+}
+
+TEST(OpenValues, ATranslationNothingObservesIsNamedAndShowsNoSigma) {
+    platform::ScopedDecimalSeparator point('.');
+    struct Case {
+        const char* name;
+        bool offsetVector;
+        int axisOff;  // 0 x, 1 y, 2 z: that use flag off at every point
+        double noise;
+    };
+    const Case cases[] = {
+        {"use ABC, every y off", true, 1, 0.05},       {"use ABC, every x off", true, 0, 0.05},
+        {"use ABC, every z off", true, 2, 0.05},       {"use ABC, every y off, exact", true, 1, 0.0},
+        {"7 parameters, every y off", false, 1, 0.05}, {"7 parameters, every z off, exact", false, 2, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalculationFixture f(toolCalibration(c.noise));
+        if (c.offsetVector)
+            ASSERT_TRUE(f.panel().setUseAbc(true));
+        else
+            f.panel().selectPreset(Preset::SevenParameter);
+        for (std::int32_t k = 1; k <= f.job.IdenticalCount; ++k)
+            f.job.UseFlags[static_cast<std::size_t>(3 * k - 2 + c.axisOff)] = 0;
+        const int open = kTraX + c.axisOff;
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+        // One message, naming the open translation and nothing else.
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        const std::string text = f.prompter.texts().front();
+        EXPECT_EQ(
+            text.rfind(std::string("The used points cannot determine \"") + parameterCaption(open) + "\": ",
+                       0),
+            0u)
+            << text;
+        for (int slot = 1; slot <= kParamCount; ++slot) {
+            if (slot == open) continue;
+            EXPECT_EQ(text.find(std::string("\"") + parameterCaption(slot) + "\""), std::string::npos)
+                << text;
+        }
+        // No sigma and no value/sigma for it; the others keep theirs.
+        PrevStats prev;
+        const ResultDisplay d = showResults(f.job, {&f.results(), ticksOf(f.panel()), true}, prev);
+        const auto& t = d.params[static_cast<std::size_t>(open)];
+        EXPECT_EQ(t.sigma, "");
+        EXPECT_EQ(t.significance, "");
+        EXPECT_EQ(t.sigmaTip, kOpenValueTooltip);
+        EXPECT_FALSE(d.paramSigma[static_cast<std::size_t>(open)]);
+        for (int slot = kTraX; slot <= (c.offsetVector ? kRvecZ : kRotZ); ++slot) {
+            if (slot == open || slot == kRDist || (slot > kRotZ && slot < kRvecX)) continue;
+            EXPECT_TRUE(d.paramSigma[static_cast<std::size_t>(slot)]) << slot;
+        }
+        // The points determine the rest: the tool as it was made.
+        if (c.offsetVector) {
+            const double tolerance = c.noise > 0 ? 1.0 : 1e-6;
+            EXPECT_NEAR(f.job.Rvec_x(), 20.0, tolerance);
+            EXPECT_NEAR(f.job.Rvec_y(), -35.0, tolerance);
+            EXPECT_NEAR(f.job.Rvec_z(), 112.0, tolerance);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kal
