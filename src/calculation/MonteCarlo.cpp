@@ -187,6 +187,10 @@ CalcStatus runMonteCarloSeries(CalcSession& s) {
         job.McCompleted = !job.StopFlag;
         job.StopFlag = false;
         mc.finishMonteCarlo();
+        // A value no used observation depends on keeps its start value in every run: its runs do
+        // not scatter, and their spread is no sigma.
+        for (int slot = 1; slot <= kParamCount; ++slot)
+            if (s.results.OpenValues[at(slot)]) job.McOpenBySurface[at(slot)] = true;
     }
     if (runStart.from != SolveStart::From::Search) runStart.from = SolveStart::From::Given;
     const HelmertOutcome out = solveShowingWarnings(s, runStart);

@@ -170,7 +170,11 @@ class StreamedStep {
         const Matrix w = eq.rightHandSide();
         if (keep) N_ = N, w_ = w, squares_ = squares;
         lastN_ = N;
-        if (!(weightSum_ >= 0.0)) weightSum_ = sumOfWeights(lay);
+        // The ordinary rows' weight sums are among their moments; the other layouts take a pass.
+        if (!(weightSum_ >= 0.0))
+            weightSum_ = !lay.rDistMode && !lay.useAbcTerms && moments
+                             ? moments->p[1] + moments->p[2] + moments->p[3]
+                             : sumOfWeights(lay);
         refuseUnseenUnknowns(builder, N);
         phase(kTextAtPl);
         phase(kTextResults);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calculation/OneCalculation.h"
+#include "details/DetailsFigures.h"
 #include "platform/Regional.h"
 #include "results/ResultDisplay.h"
 #include "support/CalculationFixture.h"
@@ -105,6 +106,29 @@ TEST(OpenValues, ATranslationNothingObservesIsNamedAndShowsNoSigma) {
             EXPECT_NEAR(f.job.Rvec_z(), 112.0, tolerance);
         }
     }
+}
+
+// A Monte Carlo series on the same job: the open translation keeps its start value in every run,
+// so the details window shows no Monte Carlo sigma for it (it showed 0.000), while the values the
+// points determine have theirs; the calculation names the open value once.
+TEST(OpenValues, AMonteCarloSeriesShowsNoSigmaOfAnOpenValue) {
+    platform::ScopedDecimalSeparator point('.');
+    CalculationFixture f(toolCalibration(0.05));
+    ASSERT_TRUE(f.panel().setUseAbc(true));
+    for (std::int32_t k = 1; k <= f.job.IdenticalCount; ++k)
+        f.job.UseFlags[static_cast<std::size_t>(3 * k - 1)] = 0;
+    f.job.MonteCarloRuns = 20;
+    f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.05;
+    f.panel().setMonteCarlo(true);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+    ASSERT_TRUE(f.job.McCompleted);
+    ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.prompter.texts().front().rfind("The used points cannot determine \"tra y\": ", 0), 0u);
+    const DetailsFigures details = computeDetails(f.job);
+    EXPECT_EQ(details.monteCarloGrid.text(1, 0), "Tra y");
+    EXPECT_EQ(details.monteCarloGrid.text(1, 1), "");
+    EXPECT_NE(details.monteCarloGrid.text(0, 1), "");   // tra x
+    EXPECT_NE(details.monteCarloGrid.text(16, 1), "");  // vec_z
 }
 
 }  // namespace
