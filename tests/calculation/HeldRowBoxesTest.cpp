@@ -3,7 +3,6 @@
 // in either path went unnoticed.
 #include <gtest/gtest.h>
 
-#include <numbers>
 #include <string>
 
 #include "calculation/OneCalculation.h"
@@ -11,8 +10,7 @@
 #include "results/ResultDisplay.h"
 #include "shared/Units.h"
 #include "support/CalculationFixture.h"
-#include "support/PointListJob.h"
-#include "support/ToolReferenceFit.h"
+#include "support/ToolPoseJob.h"
 
 namespace kal {
 namespace {
@@ -44,24 +42,7 @@ TEST(HeldRowBoxes, AChangeOfUnitsShowsAHeldRowInTheNewUnit) {
 // them.
 TEST(HeldRowBoxes, AHeldOffsetVectorKeepsItsTypedDigitsAfterACalculation) {
     platform::ScopedDecimalSeparator point('.');
-    constexpr double kDeg = std::numbers::pi / 180.0;
-    const double poses[6][3] = {{0, 0, 0},     {90, 10, 0},   {45, -20, 170},
-                                {-60, 30, 35}, {120, 5, -80}, {-150, -15, 60}};
-    const testing::Mat3 Q = testing::pointRotation(0.05, -0.03, 0.4);
-    testing::PointList mcs, ocs;
-    for (int i = 0; i < 6; ++i) {
-        const testing::Vec3d m{100.0 * i - 300.0, 40.0 * (i % 3) - 50.0, 25.0 * (i % 4)};
-        const testing::Vec3d q = testing::turn(Q, m);
-        const testing::Vec3d t =
-            testing::turn(testing::toolFrame(poses[i][0] * kDeg, poses[i][1] * kDeg, poses[i][2] * kDeg),
-                          {20.0, -35.0, 112.12345});
-        mcs.push_back({m[0], m[1], m[2]});
-        ocs.push_back({350.0 + q[0] + t[0], -120.0 + q[1] + t[1], 80.0 + q[2] + t[2]});
-    }
-    CalculationFixture f(testing::jobFromPoints(mcs, ocs));
-    f.job.OcsAngles.resize(6, 3);
-    for (std::int32_t k = 1; k <= 6; ++k)
-        for (int a = 1; a <= 3; ++a) f.job.OcsAngles(k, a) = poses[k - 1][a - 1] * kDeg;
+    CalculationFixture f(testing::toolPoseJob(6, {20.0, -35.0, 112.12345}, 0.0));
     ASSERT_TRUE(f.panel().setUseAbc(true));
     ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
     ASSERT_TRUE(f.panel().setUseAbc(false));

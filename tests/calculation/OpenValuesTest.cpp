@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <string>
 
 #include "calculation/OneCalculation.h"
@@ -13,41 +12,15 @@
 #include "platform/Regional.h"
 #include "results/ResultDisplay.h"
 #include "support/CalculationFixture.h"
-#include "support/PointListJob.h"
-#include "support/ToolReferenceFit.h"
+#include "support/ToolPoseJob.h"
 
 namespace kal {
 namespace {
 
 using testing::CalculationFixture;
 
-constexpr double kDeg = std::numbers::pi / 180.0;
-
-// Eight poses of a tool 120 mm long: OCS = T + Q·MCS + F·r with the robot frame F of each pose,
-// and noise of the given size on every OCS coordinate.
-JobState toolCalibration(double noise) {
-    const double tra[3] = {350.0, -120.0, 80.0}, rot[3] = {0.05, -0.03, 0.4}, tool[3] = {20.0, -35.0, 112.0};
-    const double poses[8][3] = {{0, 0, 0},     {90, 10, 0},     {45, -20, 170}, {-60, 30, 35},
-                                {120, 5, -80}, {-150, -15, 60}, {10, 40, 100},  {-30, -35, -120}};
-    const testing::Mat3 Q = testing::pointRotation(rot[0], rot[1], rot[2]);
-    testing::PointList mcs, ocs;
-    for (int i = 0; i < 8; ++i) {
-        const testing::Vec3d m{100.0 * i - 300.0, 40.0 * (i % 3) - 50.0, 25.0 * (i % 4)};
-        const testing::Vec3d q = testing::turn(Q, m);
-        const testing::Vec3d t =
-            testing::turn(testing::toolFrame(poses[i][0] * kDeg, poses[i][1] * kDeg, poses[i][2] * kDeg),
-                          testing::Vec3d{tool[0], tool[1], tool[2]});
-        mcs.push_back({m[0], m[1], m[2]});
-        const double e[3] = {std::sin(7.1 * i), std::cos(3.3 * i), std::sin(5.7 * i + 1)};
-        ocs.push_back({tra[0] + q[0] + t[0] + noise * e[0], tra[1] + q[1] + t[1] + noise * e[1],
-                       tra[2] + q[2] + t[2] + noise * e[2]});
-    }
-    JobState job = testing::jobFromPoints(mcs, ocs);
-    job.OcsAngles.resize(8, 3);
-    for (std::int32_t k = 1; k <= 8; ++k)
-        for (int a = 1; a <= 3; ++a) job.OcsAngles(k, a) = poses[k - 1][a - 1] * kDeg;
-    return job;
-}
+// Eight poses of a tool 120 mm long, with noise of the given size on every OCS coordinate.
+JobState toolCalibration(double noise) { return testing::toolPoseJob(8, {20.0, -35.0, 112.0}, noise); }
 
 TEST(OpenValues, ATranslationNothingObservesIsNamedAndShowsNoSigma) {
     platform::ScopedDecimalSeparator point('.');
