@@ -30,10 +30,13 @@ double unwrapTowards(double angle, double reference) {
 
 double sigmaXyzOf(CalcSession& s) {
     CalcResults& r = s.results;
+    const std::int32_t u = determinedUnknowns(r);
     if (r.DistanceRowCount > 0)
-        calculateSigmaDistanceRows(r.Residuals, r.Weights, r.DistanceRowCount, r.S0, r.Sx, r.Sy, r.Sz);
+        r.HasRedundancy =
+            calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, r.S0, r.Sx, r.Sy, r.Sz);
     else
-        calculateSigma(r.Residuals, r.Weights, r.UnknownCount, r.ObservationCount, r.S0, r.Sx, r.Sy, r.Sz);
+        r.HasRedundancy =
+            calculateSigma(r.Residuals, r.Weights, u, r.ObservationCount, r.S0, r.Sx, r.Sy, r.Sz);
     s.job.SigmaXyz = std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy + r.Sz * r.Sz);
     return s.job.SigmaXyz;
 }
@@ -184,6 +187,10 @@ CalcStatus runMonteCarloSeries(CalcSession& s) {
         job.McCompleted = !job.StopFlag;
         job.StopFlag = false;
         mc.finishMonteCarlo();
+        // A value no used observation depends on keeps its start value in every run: its runs do
+        // not scatter, and their spread is no sigma.
+        for (int slot = 1; slot <= kParamCount; ++slot)
+            if (s.results.OpenValues[at(slot)]) job.McOpenBySurface[at(slot)] = true;
     }
     if (runStart.from != SolveStart::From::Search) runStart.from = SolveStart::From::Given;
     const HelmertOutcome out = solveShowingWarnings(s, runStart);

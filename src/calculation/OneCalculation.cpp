@@ -1,6 +1,7 @@
 #include "calculation/OneCalculation.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "calculation/MonteCarlo.h"
 #include "calculation/MonteCarloNoise.h"
@@ -61,9 +62,29 @@ void preferSmallerRotations(JobState& job) {
     // arithmetic differ by some 1e-10: such a tie still takes the second solution.
     constexpr double kTieTolerance = 1e-9;
     const Vec3& nice = sum2 > sum1 + kTieTolerance ? s1 : s2;
-    job.RotX() = nice[1];
-    job.RotY() = nice[2];
-    job.RotZ() = nice[3];
+    // Both triples of the angle helpers are built with the ten-digit pi, up to 1.8e-10 rad off the
+    // solved rotation: at 10^9 mm from the origin that moves the points by 0.2 mm. The chosen one is
+    // taken exactly instead: the solved triple itself, or its twin (x + π, π − y', z'' + π), which
+    // is the same rotation, each in whole turns of the true π.
+    const double a = job.RotX(), b = job.RotY(), c = job.RotZ();
+    const Vec3 own{0.0, wrapToHalfTurn(a), wrapToHalfTurn(b), wrapToHalfTurn(c)};
+    const Vec3 twin{0.0, wrapToHalfTurn(a + std::numbers::pi), wrapToHalfTurn(std::numbers::pi - b),
+                    wrapToHalfTurn(c + std::numbers::pi)};
+    auto apart = [&nice](const Vec3& t) {
+        double d = 0.0;
+        for (int i = 1; i <= 3; ++i)
+            d += std::fabs(std::remainder(t[static_cast<std::size_t>(i)] - nice[static_cast<std::size_t>(i)],
+                                          2.0 * std::numbers::pi));
+        return d;
+    };
+    // At rot y' = ±90° the helpers may split the turn between rot x and rot z'' otherwise: their
+    // triple stays.
+    constexpr double kSameTriple = 1e-6;
+    const Vec3* exact = apart(own) <= apart(twin) ? &own : &twin;
+    if (apart(*exact) > kSameTriple) exact = &nice;
+    job.RotX() = (*exact)[1];
+    job.RotY() = (*exact)[2];
+    job.RotZ() = (*exact)[3];
 }
 
 namespace {
@@ -87,6 +108,23 @@ std::string lengthText(const JobState& job, double mm) {
 }
 
 }  // namespace
+
+std::string openValuesMessage(const std::array<bool, kParamCount + 1>& open) {
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= kParamCount; ++slot)
+        if (open[static_cast<std::size_t>(slot)])
+            names.push_back("\"" + std::string(parameterCaption(slot)) + "\"");
+    if (names.empty()) return {};
+    std::string list = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    const bool one = names.size() == 1;
+    return "The used points cannot determine " + list + ": no used observation depends on " +
+           (one ? "it. It keeps its start value and shows no sigma."
+                : "them. They keep their start values and show no sigma.") +
+           " Use observations that see " + (one ? "it" : "them") + ", or hold " + (one ? "it" : "them") +
+           " at a known value.";
+}
 
 CalcStatus calculateOnce(CalcSession& s) {
     JobState& job = s.job;
@@ -116,6 +154,8 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.DistanceRowCount = 0;
     res.SigmasOfDistanceRows = false;
     res.OpenBySurface = {};
+    res.OpenValues = {};
+    res.HasRedundancy = false;
     for (std::int32_t i = 1; i <= res.ObservationCount; ++i)
         res.Weights(i, 1) = job.UseFlags[static_cast<std::size_t>(i)];
     const bool rDistMode = isRDistMode(job, s.engine.controls, job.ParamState);
@@ -151,6 +191,7 @@ CalcStatus calculateOnce(CalcSession& s) {
             break;
     }
     finishCalculation(s);
+    if (const std::string open = openValuesMessage(res.OpenValues); !open.empty()) s.message(open);
     return status;
 }
 
@@ -203,8 +244,8 @@ void finishCalculation(CalcSession& s) {
         }
         // s0 and the sigmas of this mode are those of the distance observations; the triples below
         // serve the extremes and the transformed points.
-        calculateSigmaDistanceRows(res.Residuals, res.Weights, res.DistanceRowCount, res.S0, res.Sx, res.Sy,
-                                   res.Sz);
+        res.HasRedundancy = calculateSigmaDistanceRows(res.Residuals, res.Weights, determinedUnknowns(res),
+                                                       res.DistanceRowCount, res.S0, res.Sx, res.Sy, res.Sz);
         res.SigmasOfDistanceRows = true;
         std::vector<double> d(static_cast<std::size_t>(n + 1));
         for (std::int32_t k = 1; k <= n; ++k) d[static_cast<std::size_t>(k)] = res.Residuals(k, 1);

@@ -4,6 +4,9 @@
 // observations than unknowns is refused, the norm's solve runs (L2 directly or as a Monte Carlo
 // series, L1 and minimax by reweighting), and the results go back into the value boxes and the
 // transformed identical points.
+#include <array>
+#include <string>
+
 #include "calculation/CalcSession.h"
 #include "calculation/CalculationView.h"
 #include "engine/EngineControls.h"
@@ -26,8 +29,14 @@ EngineControls controlsOf(const ParameterPanel& panel);
 // held at a typed value (ParamState): that angle keeps its value, and the solved triple with it.
 void preferSmallerRotations(JobState& job);
 
+// The message that names the estimated values no used observation depends on (the solver's open
+// values: every row they enter switched off, as tra y of the offset-vector model with every pose's y
+// flag off), as "The used points cannot determine "tra y": ..."; empty when there are none.
+std::string openValuesMessage(const std::array<bool, kParamCount + 1>& open);
+
 // calculateOnce (ButtonCalcErsatz). Refused: the message is shown and the caller puts the job back. Throws
-// what the engine throws (NumericError, CalcRefused, FormatError) after showing nothing.
+// what the engine throws (NumericError, CalcRefused, FormatError) after showing nothing. Values the
+// solve leaves open are named in one message after it (openValuesMessage).
 CalcStatus calculateOnce(CalcSession& s);
 
 // Steps 11 to 15 after a solve: "...ready", preferSmallerRotations, the value boxes, the offset vector in the

@@ -20,6 +20,8 @@ HelmertOutcome solveShowingWarnings(CalcSession& s, const SolveStart& start, Sol
     if (prompter)
         if (const auto warning = AngleUnitWarning(s.job)) showEngineWarning(*prompter, s.job, *warning);
     HelmertOutcome out = solveLeastSquares(s.job, s.results, s.job.ParamState, s.engine, start);
+    for (std::size_t k = 1; k < out.open.size(); ++k)
+        if (out.open[k]) s.results.OpenValues[k] = true;
     if (out.correctionLog && s.engine.services.clipboard)
         s.engine.services.clipboard->setText(*out.correctionLog);
     if (prompter)

@@ -26,7 +26,9 @@ enum class SolveRole {
 // Solves on the session's fields and parameter states, from `start` (the fits with several
 // valleys; LeastSquares.h): first the angle-unit warning (before the work, and so also before a
 // failure it may explain), then the solve, then the correction log to the clipboard and the
-// outcome's warnings in their order (as `role` says). A failure of the solve propagates.
+// outcome's warnings in their order (as `role` says). The values the solve leaves open are added
+// to the session's CalcResults::OpenValues, for the calculation to name once. A failure of the solve
+// propagates.
 HelmertOutcome solveShowingWarnings(CalcSession& s, const SolveStart& start = {},
                                     SolveRole role = SolveRole::Calculation);
 

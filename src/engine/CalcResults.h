@@ -39,6 +39,22 @@ struct CalcResults {
     // cofactors belong to one of many equally good solutions, so they give no sigma. Every
     // calculation starts it clear.
     std::array<bool, kParamCount + 1> OpenBySurface{};
+    // Set by the calculation: the estimated parameters that no used observation depends on (every
+    // row they enter is switched off, or the model does not depend on them at these values). They
+    // keep their start values, their cofactors give no sigma, and they take no share of the
+    // redundancy. Every calculation starts it clear.
+    std::array<bool, kParamCount + 1> OpenValues{};
+    // Set with S0, Sx, Sy, Sz: whether the observations exceed the unknowns they determine; where
+    // they do not, there is no sigma and the boxes stay empty.
+    bool HasRedundancy = false;
 };
+
+// The estimated unknowns that the observations determine: UnknownCount less the open values. The
+// redundancy of the adjustment is the weight sum of the observations less this.
+inline std::int32_t determinedUnknowns(const CalcResults& results) {
+    std::int32_t open = 0;
+    for (bool o : results.OpenValues) open += o ? 1 : 0;
+    return results.UnknownCount - open;
+}
 
 }  // namespace kal

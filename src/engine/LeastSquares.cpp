@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -196,6 +197,12 @@ class StreamedStep {
         const Matrix N = eq.normalMatrix();
         const Matrix w = eq.rightHandSide();
         if (keep) N_ = N, w_ = w, squares_ = squares;
+        lastN_ = N;
+        // The ordinary rows' weight sums are among their moments; the other layouts take a pass.
+        if (!(weightSum_ >= 0.0))
+            weightSum_ = !lay.rDistMode && !lay.useAbcTerms && moments
+                             ? moments->p[1] + moments->p[2] + moments->p[3]
+                             : sumOfWeights(lay);
         refuseUnseenUnknowns(builder, N);
         phase(kTextAtPl);
         phase(kTextResults);
@@ -268,6 +275,25 @@ class StreamedStep {
         }
         return x;
     }
+
+    // How far the corrections x move the points, as the root mean square over the weighted rows
+    // of the last run() (mm): √(xᵀ·N·x / ΣP), N = AᵀPA. A length moves them by itself, a turn or
+    // a scale by its product with the points' distances from the local origin, and corrections
+    // that nearly cancel at the points (rot x and rot z'' near rot y' = ±90°) by what is left.
+    double movedBy(const Matrix& x) const {
+        const std::int32_t u = lastN_.rows();
+        double sum = 0.0;
+        for (std::int32_t a = 1; a <= u; ++a) {
+            double row = 0.0;
+            for (std::int32_t b = 1; b <= u; ++b) row += lastN_(a, b) * x(b, 1);
+            sum += x(a, 1) * row;
+        }
+        return weightSum_ > 0.0 && sum > 0.0 ? std::sqrt(sum / weightSum_) : 0.0;
+    }
+
+    // The columns of the last run() that no weighted row reaches: N(c, c) = 0 (refuseUnseenUnknowns
+    // has refused those the points should see).
+    bool unseen(std::int32_t c) const { return lastN_(c, c) == 0.0; }
 
     // What run() kept with `keep`.
     const Matrix& normalMatrix() const { return N_.value(); }
@@ -364,6 +390,20 @@ class StreamedStep {
     const PointOrigin& origin_;
     EngineContext& ctx_;
     std::optional<Matrix> N_, w_;  // only with `keep`: the ordinary solves allocate nothing more
+    Matrix lastN_;                 // the normal matrix of the last run()
+    double weightSum_ = -1.0;      // ΣP over the rows of the model, once known
+
+    // ΣP over the rows that carry observations: each point's distance row (its z weight), or every
+    // ordinary row.
+    double sumOfWeights(const DesignLayout& lay) const {
+        double sum = 0.0;
+        const std::int32_t n = job_.IdenticalCount;
+        if (lay.distanceRows)
+            for (std::int32_t i = 1; i <= n; ++i) sum += std::fabs(P_(3 * i, 1));
+        else
+            for (std::int32_t k = 1; k <= 3 * n; ++k) sum += std::fabs(P_(k, 1));
+        return sum;
+    }
     double squares_ = 0.0;
     std::vector<double> frames_;
 };
@@ -387,12 +427,22 @@ void refuseHeldTranslationsBeyondTheLimit(const JobState& job, const DesignLayou
     }
 }
 
+// How large the points are in the frame the solve works in (from its local origin): what a
+// correction moves there, and what the coordinates round at.
+struct FrameSize {
+    // The largest coordinate of the identical points, MCS or OCS, taken from the local origin (from
+    // the origin itself where a translation is held) (mm): the misclosures, and so the corrections,
+    // round at about 1e-16 of it.
+    double size = 0.0;
+};
+
 // Refuses a coordinate (or, with the use-ABC terms, a robot angle) that is not a finite number, and a
 // coordinate beyond kLargestCoordinate, naming the point and the coordinate, and sets `largest` to
 // the largest coordinate in size. Returns the local origin of the solve from the same pass: the
 // centroids of the identical points when a translation is estimated (it then stands for the one at
-// the centroids), else the zero origin.
-PointOrigin checkInputAndChooseOrigin(const JobState& job, const DesignLayout& lay, double& largest) {
+// the centroids), else the zero origin; `frame` is the points' size from that origin.
+PointOrigin checkInputAndChooseOrigin(const JobState& job, const DesignLayout& lay, double& largest,
+                                      FrameSize& frame) {
     auto pointText = [&](std::int32_t i, bool mcs) {
         const auto& names = mcs ? job.MCS_Name : job.OCS_Name;
         const std::string name = static_cast<std::size_t>(i) < names.size()
@@ -423,12 +473,16 @@ PointOrigin checkInputAndChooseOrigin(const JobState& job, const DesignLayout& l
     static const char* const kWhat[4] = {"", "x coordinate", "y coordinate", "z coordinate"};
     double sum[7] = {0, 0, 0, 0, 0, 0, 0};
     double big[7] = {0, 0, 0, 0, 0, 0, 0};  // per coordinate: independent chains in the loop
+    double low[7], high[7];
+    for (int k = 1; k <= 6; ++k) low[k] = std::numeric_limits<double>::infinity(), high[k] = -low[k];
     for (std::int32_t i = 1; i <= n; ++i) {
         const double c[7] = {0.0, mx[i], my[i], mz[i], ox[i], oy[i], oz[i]};
         double pointBig = 0.0;
         for (int k = 1; k <= 6; ++k) {
             sum[k] += c[k];
             big[k] = std::max(big[k], std::fabs(c[k]));
+            low[k] = std::min(low[k], c[k]);
+            high[k] = std::max(high[k], c[k]);
             pointBig = std::max(pointBig, std::fabs(c[k]));
         }
         if (!std::isfinite(c[1] + c[2] + c[3] + c[4] + c[5] + c[6])) {
@@ -448,8 +502,15 @@ PointOrigin checkInputAndChooseOrigin(const JobState& job, const DesignLayout& l
     }
     for (int k = 1; k <= 6; ++k) largest = std::max(largest, big[k]);
     PointOrigin o;
-    if (n < 1 || (!lay.isFloat[kTraX] && !lay.isFloat[kTraY] && !lay.isFloat[kTraZ])) return o;
-    for (int j = 1; j <= 3; ++j) o.mcs[j] = sum[j] / n, o.ocs[j] = sum[j + 3] / n;
+    if (n >= 1 && (lay.isFloat[kTraX] || lay.isFloat[kTraY] || lay.isFloat[kTraZ]))
+        for (int j = 1; j <= 3; ++j) o.mcs[j] = sum[j] / n, o.ocs[j] = sum[j + 3] / n;
+    for (int k = 1; n >= 1 && k <= 6; ++k) {
+        const double at = k <= 3 ? o.mcs[k] : o.ocs[k - 3];
+        frame.size = std::max({frame.size, high[k] - at, at - low[k]});
+    }
+    // The rows of a held translation's axis take the columns and the offset at the full points.
+    if (!lay.isFloat[kTraX] || !lay.isFloat[kTraY] || !lay.isFloat[kTraZ])
+        frame.size = std::max(frame.size, largest);
     return o;
 }
 
@@ -527,7 +588,7 @@ void restoreCofactors(const DesignRowBuilder& builder, const PointOrigin& o, Mat
 }
 
 // Adds the corrections x to the parameters: a "float" slot k takes x(k - f), f the number of
-// slots before it that are not "float".
+// slots before it that are not "float". Rotations stay in (-π, π] by whole turns of the true π.
 void applyCorrections(JobState& job, const ParamStates& states, const Matrix& x) {
     auto& p = job.Params;
     std::int32_t f = 0;
@@ -536,7 +597,17 @@ void applyCorrections(JobState& job, const ParamStates& states, const Matrix& x)
             ++f;
             continue;
         }
-        addCorrection(p, k, x(k - f, 1));
+        const double correction = x(k - f, 1);
+        if (k >= kRotX && k <= kRotZ) {
+            // Whole turns of the true π: NormAngle's turn of the ten-digit 2P is 1.8e-10 rad short,
+            // so a rotation near ±π that a correction carried across the border came back that far
+            // off, the next correction carried it back, and so on; points 10^9 mm out moved by
+            // 0.2 mm with every such turn, and the iteration never settled.
+            p[static_cast<std::size_t>(k)] = checkedFinite(
+                wrapToHalfTurn(p[static_cast<std::size_t>(k)] + correction), "the corrected parameters");
+        } else {
+            addCorrection(p, k, correction);
+        }
     }
 }
 
@@ -653,12 +724,17 @@ bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, c
         for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
         angleColumnsAsTurns(S, first, job.RotXSeed, job.RotYSeed, job.RotZSeed);
     }
+    const RowWeights weights = sumRowWeights(P, job.IdenticalCount);
     for (std::int32_t a = 1; a <= u; ++a) {
         if (S(a, a) != 0.0) continue;
         bool reaches = false;
-        for (int j = 1; j <= 3; ++j) reaches = reaches || builder.reachesRow(a, j);
+        for (int j = 1; j <= 3; ++j)
+            reaches = reaches || (builder.reachesRow(a, j) &&
+                                  (lay.distanceRows ? weights.distance : weights.axis[j]) > 0.0);
         if (reaches) return true;
-        S(a, a) = largest;  // an unknown the model does not depend on is none of this
+        // An unknown the model does not depend on, or one whose every row weighs 0 (an open value,
+        // which the caller names), is none of this.
+        S(a, a) = largest;
     }
     Matrix T = S;
     for (std::int32_t k = 1; k <= u; ++k) {
@@ -814,15 +890,42 @@ std::string convergenceRatioText(double pm, double den, const std::string& lengt
 
 namespace {
 
+// With every rotation estimated the iteration works on the triple with the smaller sum of absolute
+// angles, the one the calculation shows (NiceRotSol); its twin (x + π, π − y', z'' + π) is the same
+// rotation. Near the identity the seed gives a triple near (±π, ±π, ±π). Switching only after the
+// solve would leave the translation solved with a rotation that differs from the shown one by the
+// rounding of angles near π, some 1e-16 rad, which moves points 10^12 mm from the origin by 1e-4 mm.
+void workOnTheSmallerTriple(JobState& job, const DesignLayout& lay) {
+    if (!lay.isFloat[kRotX] || !lay.isFloat[kRotY] || !lay.isFloat[kRotZ]) return;
+    constexpr double kHalfTurn = std::numbers::pi;
+    const double own[3] = {wrapToHalfTurn(job.RotX()), wrapToHalfTurn(job.RotY()),
+                           wrapToHalfTurn(job.RotZ())};
+    const double twin[3] = {wrapToHalfTurn(own[0] + kHalfTurn), wrapToHalfTurn(kHalfTurn - own[1]),
+                            wrapToHalfTurn(own[2] + kHalfTurn)};
+    const double ownSum = std::fabs(own[0]) + std::fabs(own[1]) + std::fabs(own[2]);
+    const double twinSum = std::fabs(twin[0]) + std::fabs(twin[1]) + std::fabs(twin[2]);
+    const double* kept = twinSum < ownSum ? twin : own;
+    job.RotX() = kept[0], job.RotY() = kept[1], job.RotZ() = kept[2];
+}
+
 // What the iteration shown to the user needs besides the job and the caller's fields.
 struct ShownSetting {
     const DesignLayout& layout;  // at the start values
     const PointOrigin& origin;
     double largestCoordinate;
     double thr;
+    FrameSize frame;        // the points' size about the local origin
     bool guarded;           // the step control of the fits with several valleys
     bool regularSomewhere;  // the normal matrix was regular at some start
 };
+
+// The convergence test measures the corrections by what they move the points (StreamedStep::
+// movedBy), so that a threshold in millimetres means the same at every size of coordinates: a turn
+// of 1e-10 rad that moves points 6·10^9 mm out by 0.6 mm is no convergence. Corrections that move
+// the points by less than this share of their size are the rounding of the misclosures (coordinates
+// round at about 1.1e-16 of their size, and a correction sums many of them): no step can make them
+// smaller, and they count as converged. At a few metres this lies far below any threshold.
+constexpr double kRoundingShare = 1e-14;
 
 // The iteration shown in the status bar (and logged with "R Dist." ticked) from the job's parameter
 // block, as far as it goes: converged, stopped, or at the iteration limit. Fills v, Qxx and P as
@@ -832,7 +935,9 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     const std::int32_t n = job.IdenticalCount;
     const PointOrigin& origin = set.origin;
     const double thr = set.thr;
+    const double settled = thr > 0.0 ? std::max(thr, kRoundingShare * set.frame.size) : thr;
     HelmertOutcome out;
+    workOnTheSmallerTriple(job, set.layout);
     const bool reduced = !isZero(origin);
     if (reduced) reduceTranslation(job, origin, set.layout);
 
@@ -846,6 +951,7 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     std::optional<DesignRowBuilder> builder;
     std::int32_t j = 0, p = 0;
     double m = 0.0, pm = 0.0;
+    double moved = 0.0;  // what the last correction moved the points by (mm)
     bool rDistMode = false;
     bool plain = true;  // the last correction was the plain one of the normal equations
     do {
@@ -876,6 +982,7 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
         ctx.poll();
         applyCorrections(job, ParamState, x);
 
+        moved = step.movedBy(x);
         m = 0.0;
         for (std::int32_t i = 1; i <= nU; ++i)
             if (std::fabs(x(i, 1)) > m) {
@@ -892,14 +999,14 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
         }
         pm = m;
         p = j;
-    } while ((m >= thr || !plain) && out.H3D_Zaehler <= job.MaxIteration && !job.StopFlag);
+    } while ((moved >= settled || !plain) && out.H3D_Zaehler <= job.MaxIteration && !job.StopFlag);
 
     if (reduced) {
         restoreTranslation(job, origin, set.layout);
         restoreCofactors(*builder, origin, QxxWork);
     }
 
-    out.converged = m < thr && plain;
+    out.converged = moved < settled && plain;
     // The fits with several valleys: an exact fit on a normal matrix that is singular to some 1e-8
     // lies on a whole family of exact fits (every OCS point beside its partner in one plane: the
     // translation trades off with R Dist); where the iteration stops on it says nothing.
@@ -924,6 +1031,9 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
         step.residuals(*builder, x, vWork);
         v = std::move(vWork);
     }
+    for (std::int32_t c = 1, k = 1; k <= kParamCount && c <= nU; ++k)
+        if (lastLayout.isFloat[static_cast<std::size_t>(k)])
+            out.open[static_cast<std::size_t>(k)] = step.unseen(c++);
     Qxx = std::move(QxxWork);
     if (Qxx.rows() != nU) Qxx.resize(nU, nU);
     if (rDistMode)
@@ -952,7 +1062,8 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
     try {
         const DesignLayout firstLayout = decideDesignLayout(job, ctx.controls, ParamState);
         double largestCoordinate = 0.0;
-        const PointOrigin origin = checkInputAndChooseOrigin(job, firstLayout, largestCoordinate);
+        FrameSize frame;
+        const PointOrigin origin = checkInputAndChooseOrigin(job, firstLayout, largestCoordinate, frame);
         job.Params[kRvecX] = job.Params[kRvecY] = job.Params[kRvecZ] = 0.0;
         ctx.poll();
         calculateSeed(job, job.Params[kTraX], job.Params[kTraY], job.Params[kTraZ], job.Params[kRotX],
@@ -961,7 +1072,7 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
         applyStartValues(job, ParamState, ctx.controls);
         refuseHeldTranslationsBeyondTheLimit(job, firstLayout);
         const double thr = job.IterationThreshold != 0.0 ? job.IterationThreshold : 1e-9;
-        ShownSetting set{firstLayout, origin, largestCoordinate, thr, isGuarded(firstLayout), false};
+        ShownSetting set{firstLayout, origin, largestCoordinate, thr, frame, isGuarded(firstLayout), false};
         if (!set.guarded) return iterateShown(job, nU, nObs, ParamState, Qxx, v, P, ctx, set);
 
         // The fits with several valleys start from the best fit the start search finds; a normal

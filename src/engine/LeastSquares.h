@@ -44,6 +44,10 @@ struct HelmertOutcome {
     // With "R Dist." ticked, the correction log for the clipboard: one line per iteration, the
     // each correction followed by a tab, each line by CR LF. Empty otherwise.
     std::optional<std::string> correctionLog;
+    // The estimated slots that no used observation depends on (every row they enter weighs 0, or
+    // the model does not depend on them at the solution): they keep their start values, and their
+    // cofactors hold the inversion's stand-in 1e12. The caller names them; no sigma of them exists.
+    std::array<bool, kParamCount + 1> open{};
 };
 
 // The warning a solve of this job starts with, for the caller to show before it: with "use ABC"
@@ -79,6 +83,13 @@ bool hasSeveralValleys(const DesignLayout& lay);
 
 // Estimates the "float" parameters (CalcHelmert). nU must equal the number of "float" slots, nObs 3 ×
 // IdenticalCount, P (0..nObs, 0..1) holds the observation weights.
+// Every size of coordinates: the iteration works at the points' centroids (whenever a translation
+// is estimated), with every rotation estimated on the triple of the smaller sum of absolute angles
+// (the one the calculation shows), rotations turned by whole turns of the true π. It converges when
+// the last correction moves the points by less than the threshold (root mean square over the
+// weighted rows, √(xᵀNx / ΣP): a turn counts by what it moves the points, not in radians), or by
+// less than the rounding of their coordinates (1e-14 of their size about the centroid), which no
+// further step can make smaller.
 // After a normal end (converged, stopped, or the iteration limit): the parameter block holds the
 // values after the last correction; v (0..nObs, 0..1) and Qxx (0..nU, 0..nU) those of the last step,
 // computed before that correction; in the R Dist mode v's rows 1..n hold the distance residuals and

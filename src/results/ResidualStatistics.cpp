@@ -29,12 +29,14 @@ struct AxisExtremes {
 
 StatisticsDisplay computeStatistics(const CalcResults& r, PrevStats& prev) {
     StatisticsDisplay d;
+    const std::int32_t u = determinedUnknowns(r);
     if (r.SigmasOfDistanceRows)
-        d.S0 = r.S0, d.Sx = r.Sx, d.Sy = r.Sy, d.Sz = r.Sz;
+        d.S0 = r.S0, d.Sx = r.Sx, d.Sy = r.Sy, d.Sz = r.Sz, d.redundant = r.HasRedundancy;
     else if (r.DistanceRowCount > 0)
-        calculateSigmaDistanceRows(r.Residuals, r.Weights, r.DistanceRowCount, d.S0, d.Sx, d.Sy, d.Sz);
+        d.redundant =
+            calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, d.S0, d.Sx, d.Sy, d.Sz);
     else
-        calculateSigma(r.Residuals, r.Weights, r.UnknownCount, r.ObservationCount, d.S0, d.Sx, d.Sy, d.Sz);
+        d.redundant = calculateSigma(r.Residuals, r.Weights, u, r.ObservationCount, d.S0, d.Sx, d.Sy, d.Sz);
 
     auto show = [&](int q, double value) {
         d.value[static_cast<std::size_t>(q)] = value;

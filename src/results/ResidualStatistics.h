@@ -63,12 +63,15 @@ struct StatisticsDisplay {
     std::array<Arrow, kStatCount> arrow{};                   // None for an absent value
     std::array<std::int32_t, kExtremeCount> extremePoint{};  // 0: no point (absent extreme)
     double S0 = 0, Sx = 0, Sy = 0, Sz = 0;
+    // Whether the adjustment had a redundancy: where it had none there is no s0 and no sigma.
+    bool redundant = true;
 };
 
 // True when the adjustment left residuals and weights for its observations (a calculation ran).
 bool hasAdjustment(const CalcResults& results);
 
-// The statistics step and the extremes step of the result display: CalcSigma over the adjustment,
+// The statistics step and the extremes step of the result display: CalcSigma over the adjustment
+// (with the unknowns its observations determine),
 // sigma xyz, the extremes, the spreads and their arrows against `prev`, which then holds this
 // display's present values (absent ones keep their previous values).
 StatisticsDisplay computeStatistics(const CalcResults& results, PrevStats& prev);

@@ -133,6 +133,13 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
         t.sigma = valueText(job, slot, *sigma);
         t.significance = significanceText(slot, value, *sigma);
     };
+    // A value no used observation depends on: its start value stays, and its cofactor (the
+    // inversion's stand-in for an unknown without observations) is no sigma.
+    auto openValue = [&](int slot) {
+        ParameterTexts& t = d.params[at(slot)];
+        t.sigma = t.significance = std::string();
+        t.sigmaTip = kOpenValueTooltip;
+    };
     for (int slot = kTraX; slot <= kZtoXY; ++slot) {
         if (!in.ticks.ticked[at(slot)]) continue;
         const std::optional<double> sigma = nextSigma();
@@ -143,13 +150,25 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
             t.sigmaTip = kOpenBySurfaceTooltip;
             continue;
         }
+        if (r.OpenValues[at(slot)]) {
+            openValue(slot);
+            continue;
+        }
         write(slot, sigma, job.Params[at(slot)]);
     }
 
     const bool vectorMode = job.UseAbcMode && (in.ticks.useAbc || in.ticks.ticked[kRDist]);
     if (vectorMode) {
         std::array<std::optional<double>, 3> s{nextSigma(), nextSigma(), nextSigma()};
-        for (int c = 0; c < 3; ++c) write(kRvecX + c, s[at(c)], job.Params[at(kRvecX + c)]);
+        for (int c = 0; c < 3; ++c) {
+            const int slot = kRvecX + c;
+            if (!r.OpenValues[at(slot)]) {
+                write(slot, s[at(c)], job.Params[at(slot)]);
+                continue;
+            }
+            s[at(c)].reset();  // nor a sigma of the length from it
+            openValue(slot);
+        }
         const double length = job.Params[kRDist];
         std::optional<double> sigmaR;
         if (s[0] && s[1] && s[2] && length != 0.0) {
@@ -286,7 +305,7 @@ ResultDisplay showResults(JobState& job, const DisplayInput& given, PrevStats& p
     if (in.results) {
         const PrevStats before = prev;
         d.statistics = computeStatistics(*in.results, prev);
-        if (normGivesSigmas(in.results->SolvedNorm)) {
+        if (normGivesSigmas(in.results->SolvedNorm) && d.statistics->redundant) {
             sigmaStep(job, in, d.statistics->S0, d);
         } else {
             // No sigma to show, and none to compare the next one with: the arrows and the
@@ -301,6 +320,7 @@ ResultDisplay showResults(JobState& job, const DisplayInput& given, PrevStats& p
         }
         emptySigmasNotEstimated(d);
         d.sigmaTooltip = noSigmaTooltip(in.results->SolvedNorm);
+        if (d.sigmaTooltip.empty() && !d.statistics->redundant) d.sigmaTooltip = kNoRedundancyTooltip;
         statisticsTexts(job, d);
     }
     transformPoints(job);

@@ -16,7 +16,9 @@
 //
 // Under the L1 and minimax norms the sigmas (s0, sigma xyz, x, y, z, every parameter's sigma and
 // significance) are empty: the a-posteriori sigma of the last reweighting step, with its weights
-// of about 1/|v|, is no sigma of the estimate. The boxes say why in their tooltip.
+// of about 1/|v|, is no sigma of the estimate. So are they where the calculation has no redundancy
+// (as many used observations as unknowns), and the sigma of a value no used observation depends
+// on. The boxes say why in their tooltip.
 #include <array>
 #include <optional>
 #include <string>
@@ -59,7 +61,7 @@ struct ResultDisplay {
     std::array<std::string, kExtremeCount> extremeName{};  // with `statistics`; "" when absent
     // With `statistics`: the tooltip of every sigma and significance box and of the s0 and sigma
     // boxes of the statistics; empty after an L2 adjustment (Monte Carlo included), the reason
-    // why those boxes stay empty after an L1 or minimax one.
+    // why those boxes stay empty after an L1 or minimax one, or one without redundancy.
     std::string sigmaTooltip;
     bool seedEnabled = true;  // "Value to SEED" after every display
 };
@@ -95,7 +97,19 @@ inline constexpr const char* kOpenBySurfaceTooltip =
     "No sigma: the points do not determine the turn about the surface's axis, and this value turns "
     "with it. Hold rot z'' for sigmas.";
 
-// The statistics that are sigmas: empty, with noSigmaTooltip, under L1 and minimax.
+// The tooltip of the empty sigma boxes of a value no used observation depends on.
+inline constexpr const char* kOpenValueTooltip =
+    "No sigma: no used observation depends on this value, so the calculation cannot determine it. It "
+    "keeps its start value.";
+
+// The tooltip of the empty s0 and sigma boxes of a calculation with as many used observations as
+// unknowns: nothing is left over to tell its accuracy by.
+inline constexpr const char* kNoRedundancyTooltip =
+    "No sigma: the calculation has as many used observations as unknowns, so nothing is left over to "
+    "tell its accuracy by. Use more points, or estimate fewer parameters.";
+
+// The statistics that are sigmas: empty, with noSigmaTooltip, under L1 and minimax, and with
+// kNoRedundancyTooltip where the redundancy is 0.
 inline constexpr std::array<int, 5> kSigmaStatistics{kStatS0, kStatSigmaXyz, kStatSx, kStatSy, kStatSz};
 
 }  // namespace kal

@@ -132,7 +132,8 @@ struct JobState {
     std::array<std::vector<double>, kParamCount + 2> McRuns{};
     // The parameters (slots 1..17) whose runs a surface of revolution left open: with rot z''
     // estimated every run may end turned anywhere about the surface's axis, so the runs of the
-    // values that turn with it scatter without meaning and give no sigma. Belongs to the runs
+    // values that turn with it scatter without meaning and give no sigma. Also those no used
+    // observation depends on, which keep their start value in every run. Belongs to the runs
     // above; not saved.
     std::array<bool, kParamCount + 1> McOpenBySurface{};
     double SigmaXyz = 0;

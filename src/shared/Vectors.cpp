@@ -1,6 +1,7 @@
 #include "shared/Vectors.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "shared/Constants.h"
 #include "shared/Errors.h"
@@ -112,6 +113,12 @@ double normalizeAngle(double a) {
         if (r > kP || r < -kP) return 0.0;
     }
     return r;
+}
+
+double wrapToHalfTurn(double a) {
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    const double r = std::remainder(checkedFinite(a, "wrapToHalfTurn"), kTurn);
+    return r == -std::numbers::pi ? std::numbers::pi : r;
 }
 
 void distancePointPlane(const Vec3& p0, const Vec3& n, const Vec3& x, double& d) {

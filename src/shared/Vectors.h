@@ -41,6 +41,11 @@ double arcCos(double x);
 // a brought into (-P, P]: P stays P and -P becomes P (NormAngle).
 double normalizeAngle(double a);
 
+// a brought into (-π, π] by whole turns of the true π: -π becomes π. Unlike normalizeAngle, whose
+// turn 2P is 1.8e-10 rad short of a full one, it never moves a rotation; for the solver's angles,
+// which must turn points 10^9 mm from the origin to a fraction of a millimetre.
+double wrapToHalfTurn(double a);
+
 // Signed distance of x from the plane through p0 with normal n: (n·x - n·p0) / (|n| + 1e-10)
 // (DistPointPlane).
 void distancePointPlane(const Vec3& p0, const Vec3& n, const Vec3& x, double& d);

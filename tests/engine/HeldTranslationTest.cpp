@@ -89,7 +89,7 @@ TEST(HeldTranslation, SigmasFarFromTheOriginEqualThoseOfAnIndependentAdjustment)
         double vPv = 0, sumP = 0;  // v = -l at the solution: its corrections are below 1e-9
         for (std::int32_t r = 1; r <= nObs; ++r)
             vPv += l(r, 1) * l(r, 1) * h.results.Weights(r, 1), sumP += h.results.Weights(r, 1);
-        const double s0Independent = std::sqrt(vPv / (sumP - 1 + 1e-9));
+        const double s0Independent = std::sqrt(vPv / (sumP - nU));
         EXPECT_NEAR(s0, s0Independent, 1e-9 * s0Independent);
         for (std::int32_t k = 1; k <= nU; ++k) {
             const double sigma = s0 * std::sqrt(h.results.CofactorMatrix(k, k));

@@ -198,7 +198,8 @@ TEST(SolveLeastSquares, SingularSolveListsTheRowsHeldAtATypedValue) {
     JobState job = makeJob(8, testing::identityParams());
     for (std::int32_t i = 1; i <= 8; ++i) {  // points on a line through (5, -3, 2) along (1, 2, -0.5)
         const double t = 37.0 * i;
-        job.MCS_X.set(i, 5 + t), job.MCS_Y.set(i, -3 + 2 * t), job.MCS_Z[static_cast<std::size_t>(i)] = 2 - 0.5 * t;
+        job.MCS_X.set(i, 5 + t), job.MCS_Y.set(i, -3 + 2 * t),
+            job.MCS_Z[static_cast<std::size_t>(i)] = 2 - 0.5 * t;
         job.OCS_X.set(i, 10 + 0.9 * t), job.OCS_Y.set(i, 20 + 2.1 * t);
         job.OCS_Z[static_cast<std::size_t>(i)] = 30 - 0.4 * t;
     }
@@ -359,9 +360,10 @@ TEST(SolveLeastSquares, CoordinatesJustWithinTheLimitSolveWithoutOverflow) {
     JobState job = makeJob(20, truth, 2e11, 5, 4e11);
     double largest = 0;
     for (std::int32_t i = 1; i <= job.IdenticalCount; ++i)
-        largest = std::max({largest, std::fabs(job.MCS_X[i]), std::fabs(job.MCS_Y[i]), std::fabs(job.OCS_X[i]),
-                            std::fabs(job.OCS_Y[i]), std::fabs(job.MCS_Z[static_cast<std::size_t>(i)]),
-                            std::fabs(job.OCS_Z[static_cast<std::size_t>(i)])});
+        largest =
+            std::max({largest, std::fabs(job.MCS_X[i]), std::fabs(job.MCS_Y[i]), std::fabs(job.OCS_X[i]),
+                      std::fabs(job.OCS_Y[i]), std::fabs(job.MCS_Z[static_cast<std::size_t>(i)]),
+                      std::fabs(job.OCS_Z[static_cast<std::size_t>(i)])});
     ASSERT_GT(largest, 4e11);
     ASSERT_LE(largest, kLargestCoordinate);
     SolverHarness h;
@@ -496,15 +498,17 @@ TEST(SolveLeastSquares, RDistSigmasWeighEachPointByItsZFlag) {
     for (int r = 13; r <= 15; ++r) EXPECT_EQ(h.results.Weights(r, 1), 0.0) << r;
     EXPECT_GT(std::fabs(h.results.Residuals(5, 1)), 2.5);
     double s0, sx, sy, sz;
-    calculateSigmaDistanceRows(h.results.Residuals, h.results.Weights, n, s0, sx, sy, sz);
+    const std::int32_t u = 7;
+    ASSERT_TRUE(calculateSigmaDistanceRows(h.results.Residuals, h.results.Weights, u, n, s0, sx, sy, sz));
     double vv = 0, vx = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i == 5) continue;
         vv += h.results.Residuals(i, 1) * h.results.Residuals(i, 1);
         if (i % 3 == 1) vx += h.results.Residuals(i, 1) * h.results.Residuals(i, 1);
     }
-    EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (n - 1 - 1 + 1e-9)));
-    EXPECT_DOUBLE_EQ(sx, std::sqrt(vx / (5 - 1 + 1e-9)));  // rows 1, 4, 7, 10, 13
+    // The redundancy: n - 1 used distances less 7 unknowns, in s0 and in the axis sigmas alike.
+    EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (n - 1 - u)));
+    EXPECT_DOUBLE_EQ(sx, std::sqrt(vx / (n - 1 - u)));  // rows 1, 4, 7, 10, 13
     EXPECT_LT(s0, 0.05);
 }
 

@@ -7,7 +7,9 @@
 namespace kal {
 namespace {
 
-TEST(CalculateSigma, UsesWeightSumsLessOneAsDenominators) {
+// s0 and the axis sigmas divide by the redundancy, the weight sum less the unknowns, so that
+// sx² + sy² + sz² = s0²; with no redundancy there is no sigma.
+TEST(CalculateSigma, DividesByTheRedundancy) {
     const std::int32_t n = 4, nObs = 3 * n;
     Matrix v(nObs, 1), P(nObs, 1);
     double vv = 0, qx = 0;
@@ -18,20 +20,33 @@ TEST(CalculateSigma, UsesWeightSumsLessOneAsDenominators) {
         if (k % 3 == 1) qx += v(k, 1) * v(k, 1);
     }
     double s0, sx, sy, sz;
-    calculateSigma(v, P, 6, nObs, s0, sx, sy, sz);
-    EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (3 * n - 1 + 1e-9)));
-    EXPECT_DOUBLE_EQ(sx, std::sqrt(qx / (n - 1 + 1e-9)));
+    EXPECT_TRUE(calculateSigma(v, P, 6, nObs, s0, sx, sy, sz));
+    EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (3 * n - 6)));
+    EXPECT_DOUBLE_EQ(sx, std::sqrt(qx / (3 * n - 6)));
+    EXPECT_DOUBLE_EQ(sx * sx + sy * sy + sz * sz, s0 * s0);
 
+    // Weights count as observations: a half weight on every row halves the weight sum.
+    Matrix half(nObs, 1);
+    for (std::int32_t k = 1; k <= nObs; ++k) half(k, 1) = 0.5;
+    EXPECT_TRUE(calculateSigma(v, half, 3, nObs, s0, sx, sy, sz));
+    EXPECT_DOUBLE_EQ(s0, std::sqrt(0.5 * vv / (0.5 * nObs - 3)));
+
+    // As many observations as unknowns, more unknowns, or no weight at all: no sigma.
+    for (const std::int32_t u : {12, 13}) {
+        s0 = sx = sy = sz = -1;
+        EXPECT_FALSE(calculateSigma(v, P, u, nObs, s0, sx, sy, sz)) << u;
+        EXPECT_EQ(s0, 0.0);
+        EXPECT_EQ(sx, 0.0);
+        EXPECT_EQ(sz, 0.0);
+    }
     Matrix zero(nObs, 1);
-    calculateSigma(v, zero, 6, nObs, s0, sx, sy, sz);
+    EXPECT_FALSE(calculateSigma(v, zero, 0, nObs, s0, sx, sy, sz));
     EXPECT_EQ(s0, 0.0);
-    EXPECT_EQ(sx, 0.0);
-    EXPECT_EQ(sz, 0.0);
 
     Matrix v1(1, 1), p1(1, 1);
     v1(1, 1) = 2e-5, p1(1, 1) = 1;
-    calculateSigma(v1, p1, 0, 1, s0, sx, sy, sz);
-    EXPECT_DOUBLE_EQ(s0, std::sqrt(4e-10 / 1e-9));
+    EXPECT_TRUE(calculateSigma(v1, p1, 0, 1, s0, sx, sy, sz));
+    EXPECT_DOUBLE_EQ(s0, 2e-5);
 }
 
 TEST(CalculateSigmaDistanceRows, TakesTheDistanceRowsOnlyWithEachPointsZWeight) {
@@ -42,8 +57,9 @@ TEST(CalculateSigmaDistanceRows, TakesTheDistanceRowsOnlyWithEachPointsZWeight) 
     for (std::int32_t k = 1; k <= 9; ++k) P(k, 1) = 1;
     P(4, 1) = P(5, 1) = P(6, 1) = 0;  // point 2 unused
     double s0, sx, sy, sz;
-    calculateSigmaDistanceRows(v, P, 3, s0, sx, sy, sz);
-    EXPECT_DOUBLE_EQ(s0, std::sqrt((0.09 + 0.04) / (2 - 1 + 1e-9)));
+    EXPECT_TRUE(calculateSigmaDistanceRows(v, P, 1, 3, s0, sx, sy, sz));
+    EXPECT_DOUBLE_EQ(s0, std::sqrt((0.09 + 0.04) / (2 - 1)));
+    EXPECT_FALSE(calculateSigmaDistanceRows(v, P, 2, 3, s0, sx, sy, sz));  // two distances, two unknowns
 }
 
 // Each point's x and z weights differ: its distance row weighs what its z row weighs, whatever its
@@ -59,13 +75,13 @@ TEST(CalculateSigmaDistanceRows, WeighsEachPointByItsZWeightWhenItsXWeightDiffer
     }
     for (std::int32_t k = 5; k <= 12; ++k) v(k, 1) = 1000;  // no observations there
     double s0, sx, sy, sz;
-    calculateSigmaDistanceRows(v, P, 4, s0, sx, sy, sz);
-    const double eps = 1e-9;
-    EXPECT_DOUBLE_EQ(s0, std::sqrt((2 * 0.09 + 0.5 * 0.04 + 0.01) / (2 + 0 + 0.5 + 1 - 1 + eps)));
-    // The axis sigmas take the distance rows 1, 4, ... / 2, 5, ... / 3, 6, ...
-    EXPECT_DOUBLE_EQ(sx, std::sqrt((2 * 0.09 + 1 * 0.01) / std::fabs(2 + 1 - 1 + eps)));
-    EXPECT_DOUBLE_EQ(sy, std::sqrt(0.0 / std::fabs(0 - 1 + eps)));
-    EXPECT_DOUBLE_EQ(sz, std::sqrt(0.5 * 0.04 / std::fabs(0.5 - 1 + eps)));
+    EXPECT_TRUE(calculateSigmaDistanceRows(v, P, 2, 4, s0, sx, sy, sz));
+    const double redundancy = 2 + 0 + 0.5 + 1 - 2;
+    EXPECT_DOUBLE_EQ(s0, std::sqrt((2 * 0.09 + 0.5 * 0.04 + 0.01) / redundancy));
+    // The axis sigmas take the distance rows 1, 4, ... / 2, 5, ... / 3, 6, ..., with the same denominator.
+    EXPECT_DOUBLE_EQ(sx, std::sqrt((2 * 0.09 + 1 * 0.01) / redundancy));
+    EXPECT_DOUBLE_EQ(sy, 0.0);
+    EXPECT_DOUBLE_EQ(sz, std::sqrt(0.5 * 0.04 / redundancy));
 }
 
 }  // namespace

@@ -90,24 +90,31 @@ TEST(ResidualStatistics, FreshWindowShowsEveryArrowRedThenSmallerMagnitudesTurnG
         EXPECT_EQ(better.arrow[static_cast<std::size_t>(q)], Arrow::Green) << q;
 }
 
+// s0 and the axis sigmas divide by the redundancy: six used observations less one unknown.
 TEST(ResidualStatistics, SigmasFollowTheWeightedResiduals) {
     PrevStats prev;
-    const auto d = computeStatistics(adjustment({1, 0, 0, 1, 0, 0}, {1, 1, 1, 1, 1, 1}), prev);
+    CalcResults r = adjustment({1, 0, 0, 1, 0, 0}, {1, 1, 1, 1, 1, 1});
+    r.UnknownCount = 1;
+    const auto d = computeStatistics(r, prev);
+    EXPECT_TRUE(d.redundant);
     EXPECT_NEAR(d.S0, std::sqrt(2.0 / 5.0), 1e-9);
-    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 1.0), 1e-8);
+    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 5.0), 1e-9);
     EXPECT_NEAR(*d.value[kStatSigmaXyz], d.Sx, 1e-12);  // sy = sz = 0
 }
 
-// Sigma xyz takes every axis: with sx² = 2, sy² = 4 and sz² = 9 (two points, one degree of freedom per
-// axis) it is √15, which no sum of two of them gives.
+// Sigma xyz takes every axis: with Σv² of 2, 4 and 9 on x, y and z over a redundancy of 5 it is
+// √(15 / 5), s0 itself (sx² + sy² + sz² = s0²), which no sum of two of them gives.
 TEST(ResidualStatistics, SigmaXyzIsBuiltFromAllThreeAxisSigmas) {
     PrevStats prev;
-    const auto d = computeStatistics(adjustment({1, 2, 0, 1, 0, 3}, std::vector<double>(6, 1.0)), prev);
-    EXPECT_NEAR(d.Sx, std::sqrt(2.0), 1e-6);
-    EXPECT_NEAR(d.Sy, 2.0, 1e-6);
-    EXPECT_NEAR(d.Sz, 3.0, 1e-6);
-    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(15.0), 1e-6);
-    EXPECT_NEAR(prev.value[kStatSigmaXyz], std::sqrt(15.0), 1e-6);
+    CalcResults r = adjustment({1, 2, 0, 1, 0, 3}, std::vector<double>(6, 1.0));
+    r.UnknownCount = 1;
+    const auto d = computeStatistics(r, prev);
+    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sy, std::sqrt(4.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sz, std::sqrt(9.0 / 5.0), 1e-6);
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(15.0 / 5.0), 1e-6);
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], *d.value[kStatS0], 1e-12);
+    EXPECT_NEAR(prev.value[kStatSigmaXyz], std::sqrt(15.0 / 5.0), 1e-6);
 }
 
 // In the R Dist mode each point is one distance observation: s0 is that of the distances, not of
@@ -136,7 +143,8 @@ TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
     }
     PrevStats prev;
     const StatisticsDisplay d = computeStatistics(f.results(), prev);
-    EXPECT_NEAR(d.S0, std::sqrt(sumSquares / 7.0), 1e-6 * d.S0);
+    // Eight distances less seven unknowns (six and R Dist).
+    EXPECT_NEAR(d.S0, std::sqrt(sumSquares / (8 - 7)), 1e-6 * d.S0);
     // The extremes come from the spread triples, the per-point deviations MCSt - OCS.
     EXPECT_NEAR(*d.value[kStatMaxX], f.results().Residuals(3 * d.extremePoint[kExtMaxX] - 2, 1), 1e-12);
 }

@@ -14,16 +14,16 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979 / 180.0;
 
-// An adjustment of one point whose s0 is 1 (to 1e-9): one residual of 1 over two used weights.
-// `cofactors` are the diagonal of the cofactor matrix.
+// An adjustment whose s0 is 1: one residual of 1 among u + 1 used observations (a redundancy of 1)
+// for u unknowns, the first point's x residual. `cofactors` are the diagonal of the cofactor matrix.
 CalcResults unitS0Adjustment(const std::vector<double>& cofactors) {
     CalcResults r;
-    r.ObservationCount = 3;
-    r.Residuals.resize(3, 1);
-    r.Weights.resize(3, 1);
-    r.Residuals(1, 1) = 1.0;
-    r.Weights(1, 1) = r.Weights(2, 1) = 1.0;
     r.UnknownCount = static_cast<std::int32_t>(cofactors.size());
+    r.ObservationCount = 3 * (r.UnknownCount / 3 + 1);
+    r.Residuals.resize(r.ObservationCount, 1);
+    r.Weights.resize(r.ObservationCount, 1);
+    r.Residuals(1, 1) = 1.0;
+    for (std::int32_t k = 1; k <= r.UnknownCount + 1; ++k) r.Weights(k, 1) = 1.0;
     r.CofactorMatrix.resize(r.UnknownCount, r.UnknownCount);
     for (std::int32_t k = 1; k <= r.UnknownCount; ++k)
         r.CofactorMatrix(k, k) = cofactors[static_cast<std::size_t>(k - 1)];
