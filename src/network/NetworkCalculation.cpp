@@ -257,8 +257,11 @@ NetworkRunOutcome run(JobState& job, const std::string& reduceText, const Networ
         return outcome;
     }
 
-    const double w = static_cast<double>(problem->observations.size());
-    outcome.s0 = std::sqrt(result.sumVV / (w - 1.0 + 1e-9));
+    // s0 from the redundancy, as every other fit of the program: dividing by w − 1 makes every
+    // sigma of a small network too small. A network without redundancy was refused before the
+    // first iteration, so w − u ≥ 1 here.
+    const double redundancy = static_cast<double>(outcome.observations) - outcome.unknowns;
+    outcome.s0 = std::sqrt(result.sumVV / redundancy);
     outcome.listing = resultListing(*problem, result, outcome.s0);
     if (view) view->showResults(outcome.listing);
     outcome.status = NetworkRunStatus::Loaded;

@@ -66,7 +66,7 @@ struct NetworkRunOutcome {
     NetworkRunEnd end = NetworkRunEnd::NotConverged;
     std::int32_t iterations = 0;
     std::int32_t unknowns = 0, observations = 0;
-    double s0 = 0.0;
+    double s0 = 0.0;  // √([vv] / (w − u))
     std::string listing;  // TextResults
 };
 

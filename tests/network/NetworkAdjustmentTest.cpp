@@ -156,10 +156,11 @@ TEST(NetworkAdjustment, NoisyDistancesGiveS0OfTheRedundancy) {
     fillSyntheticNetwork(f.job, 8, 100, sigma);
     const auto outcome = f.calculate();
     ASSERT_EQ(outcome.status, NetworkRunStatus::Loaded) << f.messages();
-    const double w = outcome.observations, u = outcome.unknowns;  // 800 and 318
-    const double expected = sigma * std::sqrt((w - u) / (w - 1.0));
-    // s0² ~ σ²·χ²(w − u)/(w − 1): its relative spread is about 1/√(2·482) = 3 %.
-    EXPECT_NEAR(outcome.s0, expected, 0.1 * expected);
+    ASSERT_EQ(outcome.observations, 800);
+    ASSERT_EQ(outcome.unknowns, 318);
+    // s0² ~ σ²·χ²(w − u)/(w − u): its relative spread is about 1/√(2·482) = 3 %. Dividing by w − 1
+    // instead would give σ·√(482/799) = 0.78 σ.
+    EXPECT_NEAR(outcome.s0, sigma, 0.1 * sigma);
 }
 
 // The listing's lines split into tab-separated fields.
@@ -211,7 +212,8 @@ TEST(NetworkAdjustment, ResidualsOfADoublyMeasuredDistanceMeetInTheMiddle) {
     for (std::size_t i = 1; i + 1 < v.size(); ++i) EXPECT_NEAR(v[i], 0.0, 1e-5) << i;
     EXPECT_NEAR(summaryValue(f.view.run, "[v] "), 0.0, 1e-5);
     EXPECT_NEAR(summaryValue(f.view.run, "[vv] "), 0.045, 1e-5);
-    EXPECT_NEAR(outcome.s0, std::sqrt(0.045 / 24.0), 1e-5);
+    // One distance is redundant: s0 = √([vv] / 1), and every sigma the listing shows is s0·√qxx.
+    EXPECT_NEAR(outcome.s0, std::sqrt(0.045), 1e-5);
 }
 
 // On a noisy network every residual is the adjusted distance minus the measured one, row by row in
