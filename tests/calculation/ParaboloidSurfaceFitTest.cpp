@@ -75,12 +75,14 @@ struct Reached {
 };
 
 // Runs the flow with rot z'' held and fits the same points independently from the truth, the
-// flow's result and the starts of dishBestFitFromStarts.
+// flow's result and the starts of dishBestFitFromStarts. The only word the flow may say is that
+// the profile is too coarse for the points (their sigmas misdescribe the scatter there).
 Reached fitAndBest(const DishRecipe& recipe) {
     CalculationFixture f(testing::makeDishJob(recipe));
     fiveParameters(f);
     EXPECT_EQ(f.calculate(), CalcStatus::Solved);
-    EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+    for (const std::string& text : f.prompter.texts())
+        EXPECT_EQ(text.rfind("The shape profile is too coarse for these points", 0), 0u) << text;
     const DishSurface s{f.job, false};
     const DishPose result = resultPose(f.job);
     const DishPose best = testing::dishBestFitFromStarts(s, {truthPose(recipe), result});
