@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ constexpr int kValleyRounds = 4;
 constexpr int kValleyDirections = 5;
 constexpr double kValleyReaches[] = {0.25, -0.25, 0.5, -0.5, 1.0, -1.0,
                                      2.0,  -2.0,  4.0, -4.0, 8.0, -8.0};  // segments
+constexpr double kFloorReaches[] = {0.125, -0.125, 0.25, -0.25, 0.5,
+                                    -0.5,  1.0,    -1.0, 2.0,   -2.0};  // with all points
+// The walk along the valley's floor runs where the polyline's normals stiffen the fit beyond
+// these ratios of sigmas (ProfileCoarseness::stiffening): beyond the first its dimples make minima
+// of their own along the floor, beyond the second they break it up, and the walk goes on with all
+// points and fits each place on the sample also held there.
+constexpr double kWalkSampleRatio = 1.05;
+constexpr double kWalkAllPointsRatio = 1.4;
 // A free scale below this share of its start has run towards the collapse.
 constexpr double kSmallestScaleShare = 0.5;
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
@@ -116,9 +126,12 @@ class ParaboloidStepper {
         double sum = 0.0;
         IterationEnd end = fitAllPoints(fit, stopRequested, sum);
         // The starts and the walk ran on a sample, whose dimples need not be those of all the
-        // points: the walk goes on with all of them from where their fit settled.
-        while (end == IterationEnd::Converged && walkAllPoints(sum))
-            end = fitAllPoints(fit, stopRequested, sum);
+        // points: where the profile's dimples break up the floor of the valley, the walk goes on
+        // with all of them from where their fit settled, and the fit ends at the lowest dimple of
+        // all the points it reaches.
+        if (end == IterationEnd::Converged && !collapsed() && sampleStiffening_ > kWalkAllPointsRatio)
+            while (end == IterationEnd::Converged && walkAllPoints(sum))
+                end = fitAllPoints(fit, stopRequested, sum);
         if (collapsed()) return IterationEnd::Collapsed;
         if (job.StopFlag && !closeOnStop) return end;
         preferSmallerHalfTurn();
@@ -137,6 +150,10 @@ class ParaboloidStepper {
     CalcSession& s_;
     std::array<double, kParamCount + 1> seedPose_{};  // the parameters the first step started from
     bool holdScales_ = false;                         // the starts are compared at the seed's scales
+    // How far the polyline's dimples stiffen the fit of the sample where its starts ended
+    // (ProfileCoarseness::stiffening): a property of the profile and the points' spread, the same
+    // for all the points.
+    double sampleStiffening_ = 1.0;
 
     using Pose = std::array<double, kParamCount + 1>;
 
@@ -157,13 +174,13 @@ class ParaboloidStepper {
     }
 
     // The walk along the valley's floor with all points from their converged fit, whose sum of
-    // squares is `sum`; true where it moved the parameters to a lower dimple.
+    // squares is `sum`, the scales held; true where it moved the parameters to a lower dimple.
     bool walkAllPoints(double sum) {
         JobState& job = s_.job;
         const Pose start = job.Params;
         Pose best = start;
         double bestSum = sum;
-        walkTheValleyFloor(s_.results.Weights, best, bestSum, true);
+        walkTheValleyFloor(s_.results.Weights, best, bestSum, FloorWalk::AllPoints);
         job.Params = best;
         syncWorkingRotation(job);
         return bestSum < sum;
@@ -262,7 +279,15 @@ class ParaboloidStepper {
         // valley the polygon's vertices make dimples, each a minimum of its own, and the fit to the
         // smooth surface finds the floor's lowest part before the dimples hold it.
         if (anyKept) consider(bestStart, true);
-        if (anyKept) walkTheValleyFloor(sample, best, bestSum, holdScales_);
+        sampleStiffening_ = 1.0;
+        if (anyKept) {
+            job.Params = best;
+            sampleStiffening_ = dimpleStiffening(job, s_.engine, sample, convergenceLimit(job), true);
+            if (sampleStiffening_ > kWalkSampleRatio)
+                walkTheValleyFloor(
+                    sample, best, bestSum,
+                    sampleStiffening_ > kWalkAllPointsRatio ? FloorWalk::SampleHeld : FloorWalk::Sample);
+        }
         job.Params = best;
         syncWorkingRotation(job);
     }
@@ -270,24 +295,37 @@ class ParaboloidStepper {
     // Where the points leave a valley of nearly equal fits (a flat dish: tilt against sideways
     // shift), the profile's vertices break its floor into dimples a fraction of a profile step
     // apart, each a minimum of its own. From the best fit the walk tries the next dimples along the
-    // valley's five weakest directions, moving the points by a quarter, a half, one, two, four and
-    // eight segments of the profile both ways and fitting again, and goes on from a lower one. The
-    // lowest dimple can lie some segments away (on a flat dish read against a 5 mm profile, two
-    // segments from where the fit first settled, 0.8 % above the best sum; on a dish of f 1000 mm
-    // read against a 20 mm profile, 6 % above it), or across a weaker direction than the second
-    // (f 2000 mm on a 50 mm profile: 60 % above it until the fifth was tried).
-    void walkTheValleyFloor(const Matrix& sample, Pose& best, double& bestSum, bool holdScales) {
+    // valley's five weakest directions, moving the points by some segments of the profile both
+    // ways and fitting again, and goes on from a lower one. The lowest dimple can lie some segments
+    // away (on a flat dish read against a 5 mm profile, two segments from where the fit first
+    // settled, 0.8 % above the best sum; on a dish of f 1000 mm read against a 20 mm profile, 6 %
+    // above it), or across a weaker direction than the second (f 2000 mm on a 50 mm profile: 60 %
+    // above it until the fifth was tried).
+    // - On the sample the walk reaches from a quarter to eight segments, and fits each place twice:
+    //   once freely, and once held there along the direction first, so that the fit settles in
+    //   the dimple at that place instead of sliding back along the floor (a dimple 60 mm along the
+    //   floor of a flat dish read against a 50 mm profile was missed by 40 %).
+    // - With all points, from where their fit settled, it reaches from an eighth to two segments:
+    //   their dimples lie closer together than the sample's, and near the sample's lowest. The
+    //   scales stay held.
+    enum class FloorWalk { Sample, SampleHeld, AllPoints };
+    void walkTheValleyFloor(const Matrix& points, Pose& best, double& bestSum, FloorWalk kind) {
         JobState& job = s_.job;
         const Matrix& profile = job.ShapeProfile;
         const std::int32_t rows = profile.rows();
         if (rows < 2) return;
         const double segment = std::fabs(profile(rows, 1) - profile(1, 1)) / (rows - 1);
         if (!(segment > 0.0)) return;
+        const bool sample = kind != FloorWalk::AllPoints;
+        const bool holdScales = sample ? holdScales_ : true;
+        const std::vector<double> reaches =
+            sample ? std::vector<double>(std::begin(kValleyReaches), std::end(kValleyReaches))
+                   : std::vector<double>(std::begin(kFloorReaches), std::end(kFloorReaches));
         for (int round = 0; round < kValleyRounds; ++round) {
             job.Params = best;
             std::vector<SurfaceDistanceFit::Column> directions;
             try {
-                SurfaceDistanceFit at(job, s_.engine, sample, convergenceLimit(job), true);
+                SurfaceDistanceFit at(job, s_.engine, points, convergenceLimit(job), true);
                 if (holdScales) at.holdScales();
                 directions = at.weakestDirections(kValleyDirections);
             } catch (const NumericError&) {
@@ -295,25 +333,28 @@ class ParaboloidStepper {
             }
             bool lower = false;
             for (const auto& direction : directions)
-                for (double reach : kValleyReaches) {
-                    job.Params = best;
-                    double sum = std::numeric_limits<double>::infinity();
-                    try {
-                        SurfaceDistanceFit fit(job, s_.engine, sample, convergenceLimit(job), true);
-                        if (holdScales) fit.holdScales();
-                        SurfaceDistanceFit::Column x{};
-                        for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
-                        fit.move(x);
-                        sum = sampleFit(sample, false, holdScales);
-                    } catch (const NumericError&) {
-                        continue;
+                for (double reach : reaches)
+                    for (bool heldFirst : {false, true}) {
+                        if (heldFirst && kind != FloorWalk::SampleHeld) continue;
+                        job.Params = best;
+                        double sum = std::numeric_limits<double>::infinity();
+                        try {
+                            SurfaceDistanceFit fit(job, s_.engine, points, convergenceLimit(job), true);
+                            if (holdScales) fit.holdScales();
+                            SurfaceDistanceFit::Column x{};
+                            for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
+                            fit.move(x);
+                            if (heldFirst) sampleFit(points, false, holdScales, {direction});
+                            sum = sampleFit(points, false, holdScales);
+                        } catch (const NumericError&) {
+                            continue;
+                        }
+                        if (replacesStart(bestSum, sum)) {
+                            bestSum = sum;
+                            best = job.Params;
+                            lower = true;
+                        }
                     }
-                    if (replacesStart(bestSum, sum)) {
-                        bestSum = sum;
-                        best = job.Params;
-                        lower = true;
-                    }
-                }
             if (!lower) break;
         }
         job.Params = best;
@@ -321,9 +362,11 @@ class ParaboloidStepper {
 
     // Fits the parameters to the distances of the sample points for at most kSampleSteps steps,
     // from the smoothed surface or from the profile itself; the sum of squares it ends with.
-    double sampleFit(const Matrix& sample, bool smoothed, bool holdScales) {
+    double sampleFit(const Matrix& sample, bool smoothed, bool holdScales,
+                     std::vector<SurfaceDistanceFit::Column> held = {}) {
         SurfaceDistanceFit fit(s_.job, s_.engine, sample, convergenceLimit(s_.job), true);
         if (holdScales) fit.holdScales();
+        fit.holdDirections(std::move(held));
         if (smoothed) fit.useSmoothedProfile();
         double sum = std::numeric_limits<double>::infinity();
         for (int step = 0; step < kSampleSteps; ++step) {
@@ -600,9 +643,14 @@ std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
     }
     return "The points cannot determine the turn about the surface's axis: the surface looks the same turned "
            "about it. " +
-           names + (count == 1 ? " turns" : " turn") +
-           " with it, so the values shown are one of many equally good solutions and their sigmas are not "
-           "shown. Hold rot z'' (for instance at 0) and calculate again to determine them.";
+           names +
+           (count == 1
+                ? " turns with it, so the value shown is one of many equally good solutions and its "
+                  "sigma is not shown. Hold rot z'' (for instance at 0) and calculate again to "
+                  "determine it."
+                : " turn with it, so the values shown are one of many equally good solutions and their "
+                  "sigmas are not shown. Hold rot z'' (for instance at 0) and calculate again to "
+                  "determine them.");
 }
 
 }  // namespace
@@ -694,7 +742,8 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     }
     // Where the profile's dimples make the sigmas misdescribe the result, the fit says so.
     if (end != IterationEnd::Stopped) {
-        const ProfileCoarseness judged = judgeProfile(job, s.engine, s.results, convergenceLimit(job));
+        const ProfileCoarseness judged =
+            judgeProfile(job, s.engine, s.results.Weights, convergenceLimit(job), s.results.S0);
         if (judged.tooCoarse) s.message(profileTooCoarseMessage(job, judged));
     }
     const std::int32_t last = std::min(job.McsCount, job.OCS_X.upper());

@@ -16,8 +16,10 @@ namespace kal {
 
 namespace {
 
-// The fit of the smoothed surface starts at the polyline's fit, a few steps away from its own.
-constexpr int kSmoothSteps = 20;
+// The fit of the smoothed surface starts at the polyline's fit, a few steps away from its own;
+// its sum is of the second order in what remains of its corrections, so a loose limit does.
+constexpr int kSmoothSteps = 10;
+constexpr double kSmoothLimit = 1e-6;
 
 // The radial step of the profile at a foot: its segment's, at a vertex the mean of the segments
 // meeting there.
@@ -128,30 +130,46 @@ class KeptPose {
     double seeds_[3];
 };
 
+// The largest ratio of a value's sigma from the smooth rows to its sigma from the stiffened ones,
+// over the values the points determine; their columns into `determined`.
+double valueStiffening(const Matrix& smoothQ, const Matrix& dimpledQ, std::vector<std::int32_t>& determined) {
+    double largest = 1.0;
+    for (std::int32_t column = 1; column <= smoothQ.rows() && column <= dimpledQ.rows(); ++column) {
+        // A value the points leave open (a free turn about the axis) has no cofactor here.
+        const double qs = smoothQ(column, column), qd = dimpledQ(column, column);
+        if (!(qs > 0.0) || !(qd > 0.0)) continue;
+        determined.push_back(column);
+        largest = std::max(largest, std::sqrt(qs / qd));
+    }
+    return largest;
+}
+
 }  // namespace
 
-ProfileCoarseness judgeProfile(JobState& job, EngineContext& engine, const CalcResults& results,
-                               double limit) {
-    ProfileCoarseness out;
-    const Matrix& P = results.Weights;
+double dimpleStiffening(JobState& job, EngineContext& engine, const Matrix& P, double limit,
+                        bool weighedOnly) {
     const KeptPose kept(job);
     try {
-        SurfaceDistanceFit polyline(job, engine, P, limit);
-        Matrix polylineQ;
-        const DistanceFitStatistics p = polyline.distanceCofactors(polylineQ);
-        if (p.points - p.rank <= 0 || !(p.sumOfSquares > 0.0)) return out;
-        double steps = 0.0;
-        std::int32_t counted = 0;
-        const auto& feet = polyline.feet();
-        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-            steps += radialStep(job.ShapeProfile, feet[static_cast<std::size_t>(k)]);
-            ++counted;
-        }
-        if (counted == 0) return out;
-        out.stepMm = steps / counted;
+        SurfaceDistanceFit smooth(job, engine, P, limit, weighedOnly);
+        smooth.useSmoothedProfile();
+        Matrix smoothQ, dimpledQ;
+        smooth.smoothedCofactors(smoothQ, dimpledQ);
+        std::vector<std::int32_t> determined;
+        return valueStiffening(smoothQ, dimpledQ, determined);
+    } catch (const NumericError&) {
+        return 1.0;
+    } catch (const CalcRefused&) {
+        return 1.0;
+    }
+}
 
-        SurfaceDistanceFit smooth(job, engine, P, limit);
+ProfileCoarseness judgeProfile(JobState& job, EngineContext& engine, const Matrix& P, double limit,
+                               double s0) {
+    ProfileCoarseness out;
+    const KeptPose kept(job);
+    try {
+        if (!(s0 > 0.0)) return out;
+        SurfaceDistanceFit smooth(job, engine, P, std::max(limit, kSmoothLimit));
         smooth.useSmoothedProfile();
         for (int step = 0; step < kSmoothSteps; ++step) {
             const SurfaceFitStep taken = smooth.step();
@@ -160,28 +178,30 @@ ProfileCoarseness judgeProfile(JobState& job, EngineContext& engine, const CalcR
         Matrix smoothQ, dimpledQ;
         const DistanceFitStatistics s = smooth.smoothedCofactors(smoothQ, dimpledQ);
         if (s.points - s.rank <= 0 || !(s.sumOfSquares > 0.0)) return out;
-        const double s0Polyline = std::sqrt(p.sumOfSquares / (p.points - p.rank));
+        const double s0Polyline = s0;
         const double s0Smooth = std::sqrt(s.sumOfSquares / (s.points - s.rank));
-
-        // Over the values the points determine, in column order.
-        std::vector<std::int32_t> determined;
-        std::int32_t column = 0;
-        for (int slot = 1; slot <= 13; ++slot) {
-            if (!isFloatState(job.ParamState[static_cast<std::size_t>(slot)])) continue;
-            ++column;
-            if (results.OpenBySurface[static_cast<std::size_t>(slot)] || column > polylineQ.rows()) continue;
-            const double qs = smoothQ(column, column), qd = dimpledQ(column, column);
-            if (!(qs > 0.0) || !(qd > 0.0)) continue;
-            determined.push_back(column);
-            out.sigmaRatio = std::max(out.sigmaRatio, std::sqrt(qs / qd));
+        // The feet keep the row of their segment on the polyline.
+        double steps = 0.0;
+        std::int32_t counted = 0;
+        const auto& feet = smooth.feet();
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+            if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+            steps += radialStep(job.ShapeProfile, feet[static_cast<std::size_t>(k)]);
+            ++counted;
         }
+        if (counted == 0) return out;
+        out.stepMm = steps / counted;
+
+        std::vector<std::int32_t> determined;
+        out.stiffening = valueStiffening(smoothQ, dimpledQ, determined);
         // The two ways may cancel in the sigma of one value or another, so each counts alone. The
         // sag's share of s0 counts against the points' own scatter, at least a millionth of their
         // extent.
         const double noise = std::max(s0Smooth, kMeasurableShare * extentOfUsedPoints(job, P));
         const double sagShare2 = s0Polyline * s0Polyline - s0Smooth * s0Smooth;
         const double sag = std::sqrt(std::max(noise * noise + sagShare2, 0.25 * noise * noise)) / noise;
-        out.sigmaRatio = std::max(out.sigmaRatio, std::max(sag, 1.0 / sag));
+        out.sagRatio = std::max(sag, 1.0 / sag);
+        out.sigmaRatio = std::max(out.stiffening, out.sagRatio);
         out.tooCoarse = out.sigmaRatio > kCoarseSigmaRatio;
         if (!out.tooCoarse) return out;
         // The sag grows with the square of the step and s0² with its square, so s0 comes down to

@@ -24,9 +24,9 @@
 // O(n·u²); the job's parameters are put back.
 #include <string>
 
-#include "engine/CalcResults.h"
 #include "engine/EngineContext.h"
 #include "shared/JobState.h"
+#include "shared/Matrix.h"
 
 namespace kal {
 
@@ -35,17 +35,25 @@ inline constexpr double kSuitableSigmaRatio = 1.1;
 
 struct ProfileCoarseness {
     bool tooCoarse = false;
-    double sigmaRatio = 1.0;  // the worst ratio of the smooth surface's sigma to the polyline's, ≥ 1
+    double sigmaRatio = 1.0;  // the worse of the two below, ≥ 1
+    double stiffening = 1.0;  // the largest ratio of a value's sigma, smooth surface against stiffened
+    double sagRatio = 1.0;    // s0 of the polyline against the points' own scatter, either way, ≥ 1
     double stepMm = 0.0;      // the profile's radial step where the points lie (their mean)
-    double suitableMm =
-        0.0;  // a radial step that would suit (the message rounds it down to 1, 2 or 5 × 10^k)
+    // A radial step that would suit (the message rounds it down to 1, 2 or 5 × 10^k).
+    double suitableMm = 0.0;
 };
 
-// Judges the profile at the job's current parameters, the end of a surface fit whose results
-// (weights, s0, and the values its points leave open) stand in `results`; `limit` is its
-// convergence limit.
-ProfileCoarseness judgeProfile(JobState& job, EngineContext& engine, const CalcResults& results,
-                               double limit);
+// Judges the profile at the job's current parameters, the end of a surface fit with the weights P
+// (rows 3k-2..3k of identical point k), the convergence limit `limit` and the s0 of its distances
+// `s0` (mm).
+ProfileCoarseness judgeProfile(JobState& job, EngineContext& engine, const Matrix& P, double limit,
+                               double s0);
+
+// ProfileCoarseness::stiffening alone, at the job's current parameters (without the fit of the
+// smooth surface): whether the polyline's dimples break up the floor of the fit's valley. With
+// `weighedOnly` the points without weight are not searched (a sample of the points).
+double dimpleStiffening(JobState& job, EngineContext& engine, const Matrix& P, double limit,
+                        bool weighedOnly = false);
 
 // The message of a profile too coarse for its points, its steps in the job's length unit.
 std::string profileTooCoarseMessage(const JobState& job, const ProfileCoarseness& judged);

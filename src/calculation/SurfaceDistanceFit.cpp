@@ -250,6 +250,7 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
         gs[c] = g[c] * lin.scale[c];
         for (int e = 1; e <= u; ++e) lin.eigen[c][e] = N[c][e] * lin.scale[c] * lin.scale[e];
     }
+    if (!held_.empty()) holdInScaledSpace(lin, gs);
     symmetricEigen(lin.eigen, lin.vectors, u);
     double largestEigen = 0.0;
     for (int c = 1; c <= u; ++c) largestEigen = std::max(largestEigen, lin.eigen[c][c]);
@@ -259,6 +260,50 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
         for (int c = 1; c <= u; ++c) lin.projected[k] += lin.vectors[c][k] * gs[c];
     }
     return lin;
+}
+
+void SurfaceDistanceFit::holdInScaledSpace(Linearisation& lin, Column& gs) const {
+    const int u = static_cast<int>(lin.slots.size()) - 1;
+    // An orthonormal basis of the held directions in the scaled parameters (x = S·x_s), by
+    // Gram–Schmidt; the normal matrix and the gradient are projected onto its complement, where
+    // the eigen-decomposition then finds the held directions open.
+    std::vector<Column> basis;
+    for (const Column& h : held_) {
+        Column b{};
+        for (int c = 1; c <= u; ++c) b[c] = lin.scale[c] > 0.0 ? h[c] / lin.scale[c] : 0.0;
+        for (const Column& e : basis) {
+            double dot = 0.0;
+            for (int c = 1; c <= u; ++c) dot += b[c] * e[c];
+            for (int c = 1; c <= u; ++c) b[c] -= dot * e[c];
+        }
+        double norm = 0.0;
+        for (int c = 1; c <= u; ++c) norm += b[c] * b[c];
+        norm = std::sqrt(norm);
+        if (!(norm > 0.0) || !std::isfinite(norm)) continue;
+        for (int c = 1; c <= u; ++c) b[c] /= norm;
+        basis.push_back(b);
+    }
+    // P = I − Σ b·bᵀ; N := P·N·P, g := P·g.
+    auto project = [&](Column& v) {
+        for (const Column& e : basis) {
+            double dot = 0.0;
+            for (int c = 1; c <= u; ++c) dot += v[c] * e[c];
+            for (int c = 1; c <= u; ++c) v[c] -= dot * e[c];
+        }
+    };
+    project(gs);
+    for (int c = 1; c <= u; ++c) {
+        Column row{};
+        for (int e = 1; e <= u; ++e) row[e] = lin.eigen[c][e];
+        project(row);
+        for (int e = 1; e <= u; ++e) lin.eigen[c][e] = row[e];
+    }
+    for (int e = 1; e <= u; ++e) {
+        Column col{};
+        for (int c = 1; c <= u; ++c) col[c] = lin.eigen[c][e];
+        project(col);
+        for (int c = 1; c <= u; ++c) lin.eigen[c][e] = col[c];
+    }
 }
 
 std::array<bool, kParamCount + 1> SurfaceDistanceFit::undeterminedSlots() {

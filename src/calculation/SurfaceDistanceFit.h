@@ -79,6 +79,12 @@ class SurfaceDistanceFit {
     // starts of the fit are compared at the points' own size.
     void holdScales();
 
+    // Holds the parameters along the given directions (corrections in column order, as
+    // weakestDirections gives them): the steps move only across them, in the scaled parameters
+    // of the normal equations. A fit held at a place along the floor of a valley settles in the
+    // dimple there instead of sliding back along the floor. Empty: nothing held.
+    void holdDirections(std::vector<Column> directions) { held_ = std::move(directions); }
+
     // One damped step from the job's current parameters. Leaves the job at the parameters after
     // the step, with the working copy of the rotation (RotXSeed..RotZSeed) equal to them. A
     // transformed point that is not finite throws NumericError.
@@ -141,6 +147,8 @@ class SurfaceDistanceFit {
     // The cofactors of a linearisation: its inverse normal matrix over the directions the points
     // determine.
     static void cofactorsOf(const Linearisation& lin, Matrix& Q);
+    // Projects the scaled normal matrix and gradient of `lin` across the held directions.
+    void holdInScaledSpace(Linearisation& lin, Column& gs) const;
 
     // A point's distance row: J = nᵀ·∂t/∂p at the foot, and its weight.
     struct DistanceRow {
@@ -154,7 +162,8 @@ class SurfaceDistanceFit {
     const EngineControls controls_;
     const Matrix& P_;
     const double limit_;
-    ParamStates states_;  // the job's, with the scales held by holdScales
+    ParamStates states_;        // the job's, with the scales held by holdScales
+    std::vector<Column> held_;  // directions the corrections stay across (holdDirections)
     bool smoothed_ = false;
     std::vector<std::int32_t> points_;  // the points searched: every identical point, or those with weight
     double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)
