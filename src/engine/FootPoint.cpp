@@ -22,7 +22,9 @@ std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nea
 struct HalfPlane {
     double c, s;
 };
-HalfPlane halfPlaneOf(double x, double y, double rho) {
+HalfPlane halfPlaneOf(double x, double y) {
+    // hypot: x² + y² underflows to 0 for a point 1E-300 off the axis.
+    const double rho = std::hypot(x, y);
     if (!(rho > 0.0)) return {1.0, 0.0};
     return {x / rho, y / rho};
 }
@@ -221,7 +223,7 @@ void paraboloidFootPoint(const Matrix& profile, double x, double y, double z, do
 
 SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z) {
     const double rho = length2d(x, y);
-    const HalfPlane turn = halfPlaneOf(x, y, rho);
+    const HalfPlane turn = halfPlaneOf(x, y);
     const HalfPlaneFoot F = footInHalfPlane(profile, rho, z);
     const double c = turn.c, s = turn.s;
     SurfaceFoot out;
@@ -275,7 +277,7 @@ SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, 
     const ProfileSegments s(profile);
     const std::int32_t n = s.rows();
     const double rho = length2d(x, y);
-    const HalfPlane turn = halfPlaneOf(x, y, rho);
+    const HalfPlane turn = halfPlaneOf(x, y);
     const double c = turn.c, sn = turn.s;
     const std::int32_t i = foot.row;
     if (n < 2 || i < 1 || i > n || (!foot.atVertex && i > n - 1))
