@@ -232,6 +232,44 @@ TEST(ParaboloidSurfaceFit, TheClosingCofactorsAreTheInverseNormalMatrixOfTheDist
     EXPECT_NEAR(f.results().S0, std::sqrt(sum / (40 - 5)), 1e-9 * f.results().S0);
 }
 
+// s0 counts the points that have a distance row: with 4 of 24 points switched off it is
+// √(Σd² / (20 − 5)) over the 20 used points, the distances found by trying every segment. A fault
+// that counted all 24 (s0 0.0545 where 0.0614 is right, every sigma 11 % low) went unnoticed.
+TEST(ParaboloidSurfaceFit, S0CountsOnlyThePointsWithADistanceRow) {
+    DishRecipe r = dish(200.0, 0.5, 0.05, 3);
+    r.points = 24;
+    JobState job = testing::makeDishJob(r);
+    // Far off the dish, so that a switched-off point that still counted would show.
+    for (std::int32_t k : {3, 8, 15, 21}) {
+        job.MCS_Z[static_cast<std::size_t>(k)] += 5.0;
+        for (std::int32_t row = 3 * k - 2; row <= 3 * k; ++row)
+            job.UseFlags[static_cast<std::size_t>(row)] = 0;
+    }
+    CalculationFixture f(std::move(job));
+    fiveParameters(f);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    const DishPose p = resultPose(f.job);
+    Matrix M(3, 3);
+    matFromAnglesXYZ(p[3], p[4], p[5], M);
+    double sum = 0.0;
+    int used = 0;
+    for (std::int32_t k = 1; k <= 24; ++k) {
+        if (k == 3 || k == 8 || k == 15 || k == 21) continue;
+        const double m[3] = {f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)]};
+        double t[3], foot[3];
+        for (int i = 0; i < 3; ++i) {
+            t[i] = p[static_cast<std::size_t>(i)];
+            for (int j = 0; j < 3; ++j) t[i] += M(i + 1, j + 1) * m[j];
+        }
+        testing::bruteForceSurfaceFoot(f.job.ShapeProfile, t, foot);
+        sum += (t[0] - foot[0]) * (t[0] - foot[0]) + (t[1] - foot[1]) * (t[1] - foot[1]) +
+               (t[2] - foot[2]) * (t[2] - foot[2]);
+        ++used;
+    }
+    ASSERT_EQ(used, 20);
+    EXPECT_NEAR(f.results().S0, std::sqrt(sum / (20 - 5)), 1e-9 * f.results().S0);
+}
+
 // The sigmas describe the fit: the same 40 points measured 100 times with fresh noise (0.02 mm)
 // scatter as the sigmas shown say, within 20 %, on a steep, a middle and a flat dish. The sigmas
 // shown were 4 to 41 times smaller than the scatter (on the flat dish tra x scattered by 22.6 mm
