@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -30,18 +29,7 @@ const std::string kTooCoarse = "The shape profile is too coarse for these points
 // Points on the dish z = r²/(4f) between the radii 20 and 400 mm, read against a profile of the
 // given step, under a pose of up to ±20 mm and ±0.05 rad (rot z'' 0).
 DishRecipe dish(double focal, double step, std::int32_t points, double noise, std::uint64_t seed) {
-    std::mt19937_64 rng(seed * 31 + static_cast<std::uint64_t>(focal));
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    DishRecipe r;
-    r.focal = focal;
-    r.points = points;
-    r.profileStep = step;
-    r.noise = noise;
-    r.seed = seed;
-    for (double& t : r.truth.tra) t = 20.0 * unit(rng);
-    r.truth.rot[0] = 0.05 * unit(rng);
-    r.truth.rot[1] = 0.05 * unit(rng);
-    return r;
+    return testing::smallPoseDish(focal, step, points, noise, seed);
 }
 
 // The flow with rot z'' held at 0.

@@ -45,18 +45,7 @@ DishPose truthPose(const DishRecipe& r) {
 // 40 points on the dish z = r²/(4f) between the radii 20 and 400 mm, read against a profile of the
 // given step, under a pose of up to ±20 mm and ±0.05 rad (rot z'' 0).
 DishRecipe dish(double focal, double step, double noise, std::uint64_t seed) {
-    std::mt19937_64 rng(seed * 31 + static_cast<std::uint64_t>(focal));
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    DishRecipe r;
-    r.focal = focal;
-    r.points = 40;
-    r.profileStep = step;
-    r.noise = noise;
-    r.seed = seed;
-    for (double& t : r.truth.tra) t = 20.0 * unit(rng);
-    r.truth.rot[0] = 0.05 * unit(rng);
-    r.truth.rot[1] = 0.05 * unit(rng);
-    return r;
+    return testing::smallPoseDish(focal, step, 40, noise, seed);
 }
 
 DishRecipe posed(double focal, std::int32_t points, std::array<double, 3> tra, std::array<double, 3> rot) {

@@ -66,6 +66,30 @@ inline void bruteForceSurfaceFoot(const Matrix& profile, const double p[3], doub
     f[2] = fz;
 }
 
+// Σ |t − foot(t)|² over the identical points t = T + R·diag(scale)·m of the job, the foot found by
+// trying every segment; the residual vectors into `residuals`.
+inline double footDistanceSum(const JobState& job, const double tra[3], const Matrix& R,
+                              const double scale[3], std::vector<double>* residuals) {
+    double s = 0.0;
+    if (residuals) residuals->clear();
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        const double m[3] = {scale[0] * job.MCS_X[k], scale[1] * job.MCS_Y[k],
+                             scale[2] * job.MCS_Z[static_cast<std::size_t>(k)]};
+        double t[3];
+        for (int i = 0; i < 3; ++i) {
+            t[i] = tra[i];
+            for (int j = 0; j < 3; ++j) t[i] += R(i + 1, j + 1) * m[j];
+        }
+        double f[3];
+        bruteForceSurfaceFoot(job.ShapeProfile, t, f);
+        for (int i = 0; i < 3; ++i) {
+            s += (t[i] - f[i]) * (t[i] - f[i]);
+            if (residuals) residuals->push_back(t[i] - f[i]);
+        }
+    }
+    return s;
+}
+
 // The sum of squared distances of the MCS points, carried by a pose, from their foot points on the
 // job's surface profile: what an orthogonal-distance fit of the dish minimises.
 struct DishSurface {
@@ -85,23 +109,8 @@ struct DishSurface {
     double sum(const DishPose& p, std::vector<double>* residuals = nullptr) const {
         Matrix M(3, 3);
         matFromAnglesXYZ(p[3], p[4], p[5], M);
-        double s = 0.0;
-        if (residuals) residuals->clear();
-        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            const double m[3] = {job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)]};
-            double t[3];
-            for (int i = 0; i < 3; ++i) {
-                t[i] = p[static_cast<std::size_t>(i)];
-                for (int j = 0; j < 3; ++j) t[i] += M(i + 1, j + 1) * m[j];
-            }
-            double f[3];
-            bruteForceSurfaceFoot(job.ShapeProfile, t, f);
-            for (int i = 0; i < 3; ++i) {
-                s += (t[i] - f[i]) * (t[i] - f[i]);
-                if (residuals) residuals->push_back(t[i] - f[i]);
-            }
-        }
-        return s;
+        const double unit[3] = {1.0, 1.0, 1.0};
+        return footDistanceSum(job, p.data(), M, unit, residuals);
     }
 };
 
@@ -217,24 +226,7 @@ struct ScaledDishSurface {
         const double scale[3] = {p[6], threeScales ? p[7] : p[6], threeScales ? p[8] : p[6]};
         Matrix M(3, 3);
         matFromAnglesXYZ(p[3], p[4], p[5], M);
-        double s = 0.0;
-        if (residuals) residuals->clear();
-        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            const double m[3] = {scale[0] * job.MCS_X[k], scale[1] * job.MCS_Y[k],
-                                 scale[2] * job.MCS_Z[static_cast<std::size_t>(k)]};
-            double t[3];
-            for (int i = 0; i < 3; ++i) {
-                t[i] = p[static_cast<std::size_t>(i)];
-                for (int j = 0; j < 3; ++j) t[i] += M(i + 1, j + 1) * m[j];
-            }
-            double f[3];
-            bruteForceSurfaceFoot(job.ShapeProfile, t, f);
-            for (int i = 0; i < 3; ++i) {
-                s += (t[i] - f[i]) * (t[i] - f[i]);
-                if (residuals) residuals->push_back(t[i] - f[i]);
-            }
-        }
-        return s;
+        return footDistanceSum(job, p.data(), M, scale, residuals);
     }
 };
 
