@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "calculation/MonteCarlo.h"
 #include "calculation/MonteCarloNoise.h"
 #include "calculation/OneCalculation.h"
+#include "calculation/ProfileCoarseness.h"
 #include "calculation/SurfaceDistanceFit.h"
 #include "engine/FootPoint.h"
 #include "engine/ParameterStates.h"
@@ -35,6 +38,16 @@ constexpr int kValleyRounds = 4;
 constexpr int kValleyDirections = 5;
 constexpr double kValleyReaches[] = {0.25, -0.25, 0.5, -0.5, 1.0, -1.0,
                                      2.0,  -2.0,  4.0, -4.0, 8.0, -8.0};  // segments
+constexpr double kFloorReaches[] = {0.125, -0.125, 0.25, -0.25, 0.5,
+                                    -0.5,  1.0,    -1.0, 2.0,   -2.0};  // with all points
+// The walk along the valley's floor runs where the polyline's normals stiffen the fit beyond
+// these ratios of sigmas (ProfileCoarseness::stiffening): beyond the first its dimples make minima
+// of their own along the floor, beyond the second they break it up, and the walk goes on with all
+// points and fits each place on the sample also held there.
+constexpr double kWalkSampleRatio = 1.05;
+constexpr double kWalkAllPointsRatio = 1.4;
+// A free scale below this share of its start has run towards the collapse.
+constexpr double kSmallestScaleShare = 0.5;
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
 
@@ -58,6 +71,18 @@ class ParaboloidWindows {
     CalcSession& s_;
 };
 
+// The convergence limit of the fit's corrections (mm, rad).
+double convergenceLimit(const JobState& job) {
+    return job.IterationThreshold != 0.0 ? std::fabs(job.IterationThreshold) : 1e-9;
+}
+
+// The working copy of the rotation, from the parameters.
+void syncWorkingRotation(JobState& job) {
+    job.RotXSeed = job.RotX();
+    job.RotYSeed = job.RotY();
+    job.RotZSeed = job.RotZ();
+}
+
 // MCSt of every MCS point from the current parameters.
 void transformAllMcs(JobState& job) {
     const PointTransform model(job);
@@ -77,6 +102,7 @@ enum class IterationEnd {
     Stopped,    // the stop window or STOP ended it
     Stuck,      // no correction lowered the sum of squares while the parameters had not settled
     Refused,    // a calculation was refused (not redundant): the flow ends at once
+    Collapsed,  // a free scale ran towards 0, drawing the points onto one spot of the surface
 };
 
 class ParaboloidStepper {
@@ -97,28 +123,16 @@ class ParaboloidStepper {
         ++steps;
         chooseStart();
         SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-        IterationEnd end;
-        for (;;) {
-            if (stopRequested()) {
-                end = IterationEnd::Stopped;
-                break;
-            }
-            if (steps >= s_.loopCap) {
-                end = IterationEnd::Bound;
-                break;
-            }
-            const SurfaceFitStep step = fit.step();
-            ++steps;
-            showFitStep(fit);
-            if (step.converged) {
-                end = IterationEnd::Converged;
-                break;
-            }
-            if (step.stuck) {
-                end = IterationEnd::Stuck;
-                break;
-            }
-        }
+        double sum = 0.0;
+        IterationEnd end = fitAllPoints(fit, stopRequested, sum);
+        // The starts and the walk ran on a sample, whose dimples need not be those of all the
+        // points: where the profile's dimples break up the floor of the valley, the walk goes on
+        // with all of them from where their fit settled, and the fit ends at the lowest dimple of
+        // all the points it reaches.
+        if (end == IterationEnd::Converged && !collapsed() && sampleStiffening_ > kWalkAllPointsRatio)
+            while (end == IterationEnd::Converged && walkAllPoints(sum))
+                end = fitAllPoints(fit, stopRequested, sum);
+        if (collapsed()) return IterationEnd::Collapsed;
         if (job.StopFlag && !closeOnStop) return end;
         preferSmallerHalfTurn();
         closingStep(fit);
@@ -135,8 +149,56 @@ class ParaboloidStepper {
   private:
     CalcSession& s_;
     std::array<double, kParamCount + 1> seedPose_{};  // the parameters the first step started from
+    bool holdScales_ = false;                         // the starts are compared at the seed's scales
+    // How far the polyline's dimples stiffen the fit of the sample where its starts ended
+    // (ProfileCoarseness::stiffening): a property of the profile and the points' spread, the same
+    // for all the points.
+    double sampleStiffening_ = 1.0;
 
     using Pose = std::array<double, kParamCount + 1>;
+
+    // Steps of the fit of all points until the corrections fall below the limit, or the bound,
+    // a stop or a fit that cannot lower the sum ends them; `sum` is the sum of squares they left.
+    template <class StopRequested>
+    IterationEnd fitAllPoints(SurfaceDistanceFit& fit, StopRequested stopRequested, double& sum) {
+        for (;;) {
+            if (stopRequested()) return IterationEnd::Stopped;
+            if (steps >= s_.loopCap) return IterationEnd::Bound;
+            const SurfaceFitStep step = fit.step();
+            ++steps;
+            sum = step.sumOfSquares;
+            showFitStep(fit);
+            if (step.converged) return IterationEnd::Converged;
+            if (step.stuck) return IterationEnd::Stuck;
+        }
+    }
+
+    // The walk along the valley's floor with all points from their converged fit, whose sum of
+    // squares is `sum`, the scales held; true where it moved the parameters to a lower dimple.
+    bool walkAllPoints(double sum) {
+        JobState& job = s_.job;
+        const Pose start = job.Params;
+        Pose best = start;
+        double bestSum = sum;
+        walkTheValleyFloor(s_.results.Weights, best, bestSum, FloorWalk::AllPoints);
+        job.Params = best;
+        syncWorkingRotation(job);
+        return bestSum < sum;
+    }
+
+    // A free scale that ran below half the size the calculation started from: the fit of all
+    // points, freed from the pose the starts found at that size, has left its valley for the
+    // collapse, where the distances fall with the scale. Any minimum of that valley keeps the
+    // scales near their start (with three axis scales the dish stays itself under x and y scaled
+    // by a and z by a², so that valley is shallow, but its minima lie within a few per cent).
+    bool collapsed() const {
+        if (!holdScales_) return false;
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+            const double start = seedPose_[at(slot)], now = s_.job.Params[at(slot)];
+            if (!(now / start >= kSmallestScaleShare)) return true;
+        }
+        return false;
+    }
 
     // A surface of revolution is the same turned half-way about its axis: with rot z'' held at c,
     // the fit (rot x, rot y') = (a, b) with tra (x, y, z) and the fit (a + π, π − b) with tra
@@ -155,9 +217,7 @@ class ParaboloidStepper {
         job.RotY() = tb;
         job.TraX() = -job.TraX();
         job.TraY() = -job.TraY();
-        job.RotXSeed = job.RotX();
-        job.RotYSeed = job.RotY();
-        job.RotZSeed = job.RotZ();
+        syncWorkingRotation(job);
     }
 
     // The surface distances have more than one minimum: far from the truth the foot points can
@@ -184,6 +244,13 @@ class ParaboloidStepper {
             points.push_back(k);
             for (std::int32_t r = 3 * k - 2; r <= 3 * k; ++r) sample(r, 1) = P(r, 1);
         }
+        // A free scale: the distances fall as the points shrink towards one spot of the surface, so
+        // the starts are fitted and compared at the size the calculation started from, the scales
+        // held there; the fit of all points frees them from the best pose found.
+        holdScales_ = false;
+        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) holdScales_ = holdScales_ || s_.estimated(slot);
+        if (holdScales_)
+            for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) job.Params[at(slot)] = seedPose_[at(slot)];
         const Pose first = job.Params;
         std::vector<Pose> starts{first, seedPose_};
         addAxisStarts(points, starts);
@@ -195,8 +262,8 @@ class ParaboloidStepper {
             job.Params = start;
             double sum = std::numeric_limits<double>::infinity();
             try {
-                if (smoothFirst) sampleFit(sample, true);
-                sum = sampleFit(sample, false);
+                if (smoothFirst) sampleFit(sample, true, holdScales_);
+                sum = sampleFit(sample, false, holdScales_);
             } catch (const NumericError&) {
                 return;  // a start that throws the points out of range is no start
             }
@@ -212,58 +279,82 @@ class ParaboloidStepper {
         // valley the polygon's vertices make dimples, each a minimum of its own, and the fit to the
         // smooth surface finds the floor's lowest part before the dimples hold it.
         if (anyKept) consider(bestStart, true);
-        if (anyKept) walkTheValleyFloor(sample, best, bestSum);
+        sampleStiffening_ = 1.0;
+        if (anyKept) {
+            job.Params = best;
+            sampleStiffening_ = dimpleStiffening(job, s_.engine, sample, convergenceLimit(job), true);
+            if (sampleStiffening_ > kWalkSampleRatio)
+                walkTheValleyFloor(
+                    sample, best, bestSum,
+                    sampleStiffening_ > kWalkAllPointsRatio ? FloorWalk::SampleHeld : FloorWalk::Sample);
+        }
         job.Params = best;
-        job.RotXSeed = job.RotX();
-        job.RotYSeed = job.RotY();
-        job.RotZSeed = job.RotZ();
+        syncWorkingRotation(job);
     }
 
     // Where the points leave a valley of nearly equal fits (a flat dish: tilt against sideways
     // shift), the profile's vertices break its floor into dimples a fraction of a profile step
     // apart, each a minimum of its own. From the best fit the walk tries the next dimples along the
-    // valley's five weakest directions, moving the points by a quarter, a half, one, two, four and
-    // eight segments of the profile both ways and fitting again, and goes on from a lower one. The
-    // lowest dimple can lie some segments away (on a flat dish read against a 5 mm profile, two
-    // segments from where the fit first settled, 0.8 % above the best sum; on a dish of f 1000 mm
-    // read against a 20 mm profile, 6 % above it), or across a weaker direction than the second
-    // (f 2000 mm on a 50 mm profile: 60 % above it until the fifth was tried).
-    void walkTheValleyFloor(const Matrix& sample, Pose& best, double& bestSum) {
+    // valley's five weakest directions, moving the points by some segments of the profile both
+    // ways and fitting again, and goes on from a lower one. The lowest dimple can lie some segments
+    // away (on a flat dish read against a 5 mm profile, two segments from where the fit first
+    // settled, 0.8 % above the best sum; on a dish of f 1000 mm read against a 20 mm profile, 6 %
+    // above it), or across a weaker direction than the second (f 2000 mm on a 50 mm profile: 60 %
+    // above it until the fifth was tried).
+    // - On the sample the walk reaches from a quarter to eight segments, and fits each place twice:
+    //   once freely, and once held there along the direction first, so that the fit settles in
+    //   the dimple at that place instead of sliding back along the floor (a dimple 60 mm along the
+    //   floor of a flat dish read against a 50 mm profile was missed by 40 %).
+    // - With all points, from where their fit settled, it reaches from an eighth to two segments:
+    //   their dimples lie closer together than the sample's, and near the sample's lowest. The
+    //   scales stay held.
+    enum class FloorWalk { Sample, SampleHeld, AllPoints };
+    void walkTheValleyFloor(const Matrix& points, Pose& best, double& bestSum, FloorWalk kind) {
         JobState& job = s_.job;
         const Matrix& profile = job.ShapeProfile;
         const std::int32_t rows = profile.rows();
         if (rows < 2) return;
         const double segment = std::fabs(profile(rows, 1) - profile(1, 1)) / (rows - 1);
         if (!(segment > 0.0)) return;
+        const bool sample = kind != FloorWalk::AllPoints;
+        const bool holdScales = sample ? holdScales_ : true;
+        const std::vector<double> reaches =
+            sample ? std::vector<double>(std::begin(kValleyReaches), std::end(kValleyReaches))
+                   : std::vector<double>(std::begin(kFloorReaches), std::end(kFloorReaches));
         for (int round = 0; round < kValleyRounds; ++round) {
             job.Params = best;
             std::vector<SurfaceDistanceFit::Column> directions;
             try {
-                SurfaceDistanceFit at(job, s_.engine, sample, convergenceLimit(job), true);
+                SurfaceDistanceFit at(job, s_.engine, points, convergenceLimit(job), true);
+                if (holdScales) at.holdScales();
                 directions = at.weakestDirections(kValleyDirections);
             } catch (const NumericError&) {
                 return;
             }
             bool lower = false;
             for (const auto& direction : directions)
-                for (double reach : kValleyReaches) {
-                    job.Params = best;
-                    double sum = std::numeric_limits<double>::infinity();
-                    try {
-                        SurfaceDistanceFit fit(job, s_.engine, sample, convergenceLimit(job), true);
-                        SurfaceDistanceFit::Column x{};
-                        for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
-                        fit.move(x);
-                        sum = sampleFit(sample, false);
-                    } catch (const NumericError&) {
-                        continue;
+                for (double reach : reaches)
+                    for (bool heldFirst : {false, true}) {
+                        if (heldFirst && kind != FloorWalk::SampleHeld) continue;
+                        job.Params = best;
+                        double sum = std::numeric_limits<double>::infinity();
+                        try {
+                            SurfaceDistanceFit fit(job, s_.engine, points, convergenceLimit(job), true);
+                            if (holdScales) fit.holdScales();
+                            SurfaceDistanceFit::Column x{};
+                            for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
+                            fit.move(x);
+                            if (heldFirst) sampleFit(points, false, holdScales, {direction});
+                            sum = sampleFit(points, false, holdScales);
+                        } catch (const NumericError&) {
+                            continue;
+                        }
+                        if (replacesStart(bestSum, sum)) {
+                            bestSum = sum;
+                            best = job.Params;
+                            lower = true;
+                        }
                     }
-                    if (replacesStart(bestSum, sum)) {
-                        bestSum = sum;
-                        best = job.Params;
-                        lower = true;
-                    }
-                }
             if (!lower) break;
         }
         job.Params = best;
@@ -271,8 +362,11 @@ class ParaboloidStepper {
 
     // Fits the parameters to the distances of the sample points for at most kSampleSteps steps,
     // from the smoothed surface or from the profile itself; the sum of squares it ends with.
-    double sampleFit(const Matrix& sample, bool smoothed) {
+    double sampleFit(const Matrix& sample, bool smoothed, bool holdScales,
+                     std::vector<SurfaceDistanceFit::Column> held = {}) {
         SurfaceDistanceFit fit(s_.job, s_.engine, sample, convergenceLimit(s_.job), true);
+        if (holdScales) fit.holdScales();
+        fit.holdDirections(std::move(held));
         if (smoothed) fit.useSmoothedProfile();
         double sum = std::numeric_limits<double>::infinity();
         for (int step = 0; step < kSampleSteps; ++step) {
@@ -344,10 +438,6 @@ class ParaboloidStepper {
         const double r0 = profile(i, 1), r1 = profile(i + 1, 1);
         const double z0 = profile(i, 2), z1 = profile(i + 1, 2);
         return r1 != r0 ? z0 + (z1 - z0) * (radius - r0) / (r1 - r0) : z0;
-    }
-
-    static double convergenceLimit(const JobState& job) {
-        return job.IterationThreshold != 0.0 ? std::fabs(job.IterationThreshold) : 1e-9;
     }
 
     // The foot points of the transformed identical points become their OCS points.
@@ -481,6 +571,17 @@ std::string noDescent(std::int32_t steps) {
            "surface, although the parameters had not settled. The solution of its last step is kept.";
 }
 
+// The estimated scales, by their captions.
+std::string scaleCollapsed(const CalcSession& s) {
+    std::string names;
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
+        if (s.estimated(slot)) names += (names.empty() ? "" : ", ") + std::string(parameterCaption(slot));
+    return "The points cannot determine the scale: a smaller scale draws them together towards one spot of "
+           "the surface, nearer to it the smaller they get, and the fit ran from their own size towards "
+           "scale 0, which is no transformation. Hold " +
+           names + " (for instance at 1) and calculate again.";
+}
+
 std::string unsettledRunsMessage(std::int32_t boundRuns, std::int32_t stuckRuns, std::int32_t cap) {
     std::string text;
     if (boundRuns > 0)
@@ -542,9 +643,14 @@ std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
     }
     return "The points cannot determine the turn about the surface's axis: the surface looks the same turned "
            "about it. " +
-           names + (count == 1 ? " turns" : " turn") +
-           " with it, so the values shown are one of many equally good solutions and their sigmas are not "
-           "shown. Hold rot z'' (for instance at 0) and calculate again to determine them.";
+           names +
+           (count == 1
+                ? " turns with it, so the value shown is one of many equally good solutions and its "
+                  "sigma is not shown. Hold rot z'' (for instance at 0) and calculate again to "
+                  "determine it."
+                : " turn with it, so the values shown are one of many equally good solutions and their "
+                  "sigmas are not shown. Hold rot z'' (for instance at 0) and calculate again to "
+                  "determine them.");
 }
 
 }  // namespace
@@ -575,7 +681,8 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
                 mc.addNoiseToMcs();
                 const IterationEnd end =
                     stepper.iterate([&] { return mc.stopRequested() || job.ParaStopFlag; }, false);
-                if (end == IterationEnd::Refused) {
+                if (end == IterationEnd::Refused || end == IterationEnd::Collapsed) {
+                    if (end == IterationEnd::Collapsed) s.message(scaleCollapsed(s));
                     batch.discard();  // refused: the caller puts the job back
                     return CalcStatus::Refused;
                 }
@@ -603,6 +710,10 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     const IterationEnd end = stepper.iterate([&] { return job.ParaStopFlag || job.StopFlag; }, true);
     CalcStatus status = CalcStatus::Solved;
     switch (end) {
+        case IterationEnd::Collapsed:
+            s.message(scaleCollapsed(s));
+            batch.discard();
+            return CalcStatus::Refused;
         case IterationEnd::Refused:
             batch.discard();
             return CalcStatus::Refused;
@@ -628,6 +739,12 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         // The runs of this flow's series were turned about the axis just as freely.
         if (series) job.McOpenBySurface = open;
         s.message(turnNotDetermined(open));
+    }
+    // Where the profile's dimples make the sigmas misdescribe the result, the fit says so.
+    if (end != IterationEnd::Stopped) {
+        const ProfileCoarseness judged =
+            judgeProfile(job, s.engine, s.results.Weights, convergenceLimit(job), s.results.S0);
+        if (judged.tooCoarse) s.message(profileTooCoarseMessage(job, judged));
     }
     const std::int32_t last = std::min(job.McsCount, job.OCS_X.upper());
     for (std::int32_t i = 1; i <= last; ++i) {

@@ -11,10 +11,21 @@
 // the OCS and the window shows s0, as the steps go. With rot z'' held, of the two equally good fits
 // a half-turn about the surface's axis apart, the one with the smaller angles is shown.
 //
-// With rot z'' estimated the points cannot fix the turn about the surface's own axis: the flow
-// says so, names the values that turn with it and marks them (CalcResults::OpenBySurface) so that
-// no sigma is shown for them; after a Monte Carlo series it marks their runs too
-// (JobState::McOpenBySurface), which then give no Monte Carlo sigma.
+// Where the profile's vertices break the floor of a flat valley into dimples, the walk along the
+// floor goes on with all points, so that the fit ends at the lowest dimple of all of them it
+// reaches, not of the sample; and where they make the sigmas misdescribe the result, the flow
+// says so, naming the profile's step and one that would suit (ProfileCoarseness.h).
+//
+// A free scale lets the points shrink towards one spot of the surface, nearer to it the smaller
+// they get: the starts are compared at the size the calculation starts from, the scales held, and
+// the fit of all points frees them from there; one that still runs towards 0 is refused with a
+// message.
+//
+// With rot z'' estimated the points cannot fix the turn about the surface's own axis (also with
+// tra x and tra y held on the axis, where rot z'' alone turns): the flow says so, names the values
+// that turn with it and marks them (CalcResults::OpenBySurface) so that no sigma is shown for them;
+// after a Monte Carlo series it marks their runs too (JobState::McOpenBySurface), which then give
+// no Monte Carlo sigma.
 //
 // Converged means the parameters stopped moving, not that s0 stopped changing. Every loop is
 // bounded (CalcSession::loopCap steps); the bound, the stop window's button, STOP and a fit that

@@ -39,6 +39,12 @@ constexpr double kRankTolerance = 1e-12;
 // A parameter takes part in such a direction when its share of the (scaled, unit) direction
 // exceeds this.
 constexpr double kOpenShare = 1e-8;
+// A parameter that moves the points along the surface only (rot z'' about the axis with tra x and
+// tra y held on it) changes their distances by rounding alone: where its distance column, squared,
+// is below this share of its movement of the points, squared, it is scaled by that movement
+// instead of being blown up to a unit column of rounding, and shows as a direction the points
+// leave open.
+constexpr double kAlongSurfaceShare = 1e-16;
 
 void syncWorkingRotation(JobState& job) {
     job.RotXSeed = job.RotX();
@@ -114,12 +120,7 @@ double normalWeight(const SurfaceFoot& foot, double px, double py, double pz) {
 
 SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, const Matrix& P, double limit,
                                        bool weighedOnly)
-    : job_(job),
-      engine_(engine),
-      controls_(engine.controls),
-      P_(P),
-      limit_(limit),
-      weighedOnly_(weighedOnly) {
+    : job_(job), engine_(engine), controls_(engine.controls), P_(P), limit_(limit), states_(job.ParamState) {
     const DesignLayout layout = decideDesignLayout(job, controls_, job.ParamState);
     if (layout.rDistMode || layout.useAbcTerms || layout.offsetColumns || layout.nU != layout.nU13)
         throw CalcRefused("The surface fit estimates no R Dist and no offset vector: untick them.");
@@ -130,10 +131,12 @@ SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, con
         if (!weighedOnly || weighs(P, k)) points_.push_back(k);
 }
 
-double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances) {
+double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances,
+                                    std::vector<SmoothDistance>* smoothed) {
     const JobState& job = job_;
     feet.resize(points_.size() + 1);
     distances.resize(points_.size() + 1);
+    if (smoothed) smoothed->resize(points_.size() + 1);
     const PointTransform model(job);
     double sum = 0.0;
     for (std::size_t i = 1; i <= points_.size(); ++i) {
@@ -146,6 +149,7 @@ double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<
         if (smoothed_) {
             // The distance from the smoothed surface; its gradient stands in for the normal.
             const SmoothDistance s = smoothedDistance(job.ShapeProfile, f, t[0], t[1], t[2]);
+            if (smoothed) (*smoothed)[i] = s;
             f.nx = s.gx;
             f.ny = s.gy;
             f.nz = s.gz;
@@ -161,15 +165,16 @@ double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<
     return checkedFinite(sum, "the sum of squared surface distances");
 }
 
-SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
+SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
+                                                                const std::vector<SmoothDistance>* spreads) {
     JobState& job = job_;
     Linearisation lin;
     // J_k = nᵀ·∂t/∂p, d_k = nᵀ·(t - foot) at the current parameters and foot points.
-    DesignRowBuilder builder(job, controls_, job.ParamState);
+    DesignRowBuilder builder(job, controls_, states_);
     lin.slots = unknownSlots(builder.layout());
     const int u = static_cast<int>(lin.slots.size()) - 1;
     Square N{};
-    Column g{};
+    Column g{}, moves{};  // moves: Σ of each column's weighted movement of the points, squared
     auto add = [&](const Column& row, double w, double residual) {
         if (w == 0.0) return;
         for (int c = 1; c <= u; ++c) {
@@ -192,10 +197,19 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
             if (w == 0.0) continue;
             const double x[4] = {0.0, job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]};
             builder.columnsAt(x, a);
+            for (int c = 1; c <= u; ++c)
+                moves[c] += px * a[0][c] * a[0][c] + py * a[1][c] * a[1][c] + pz * a[2][c] * a[2][c];
             const double d = distances_[i];
             DistanceRow row{i, w, {}};
             for (int c = 1; c <= u; ++c) row.a[c] = f.nx * a[0][c] + f.ny * a[1][c] + f.nz * a[2][c];
             rows_.push_back(row);
+            if (spreads) {
+                const SmoothDistance& sd = (*spreads)[i];
+                Column slide{};
+                for (int c = 1; c <= u; ++c) slide[c] = sd.tx * a[0][c] + sd.ty * a[1][c] + sd.tz * a[2][c];
+                const double along = px * sd.tx * sd.tx + py * sd.ty * sd.ty + pz * sd.tz * sd.tz;
+                add(slide, along * sd.turnSpread * sd.turnSpread, 0.0);
+            }
             if (!ringRows || !f.atVertex) {
                 add(row.a, w, d);
                 continue;
@@ -228,13 +242,15 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
     // Scaled by the diagonal, so that millimetres and radians weigh alike in the damping.
     for (int c = 1; c <= u; ++c) {
         checkedFinite(N[c][c], "the normal equations of the surface fit");
-        lin.scale[c] = N[c][c] > 0.0 ? 1.0 / std::sqrt(N[c][c]) : 0.0;
+        const double diagonal = N[c][c] >= kAlongSurfaceShare * moves[c] ? N[c][c] : moves[c];
+        lin.scale[c] = diagonal > 0.0 ? 1.0 / std::sqrt(diagonal) : 0.0;
     }
     Column gs{};
     for (int c = 1; c <= u; ++c) {
         gs[c] = g[c] * lin.scale[c];
         for (int e = 1; e <= u; ++e) lin.eigen[c][e] = N[c][e] * lin.scale[c] * lin.scale[e];
     }
+    if (!held_.empty()) holdInScaledSpace(lin, gs);
     symmetricEigen(lin.eigen, lin.vectors, u);
     double largestEigen = 0.0;
     for (int c = 1; c <= u; ++c) largestEigen = std::max(largestEigen, lin.eigen[c][c]);
@@ -244,6 +260,50 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows) {
         for (int c = 1; c <= u; ++c) lin.projected[k] += lin.vectors[c][k] * gs[c];
     }
     return lin;
+}
+
+void SurfaceDistanceFit::holdInScaledSpace(Linearisation& lin, Column& gs) const {
+    const int u = static_cast<int>(lin.slots.size()) - 1;
+    // An orthonormal basis of the held directions in the scaled parameters (x = S·x_s), by
+    // Gram–Schmidt; the normal matrix and the gradient are projected onto its complement, where
+    // the eigen-decomposition then finds the held directions open.
+    std::vector<Column> basis;
+    for (const Column& h : held_) {
+        Column b{};
+        for (int c = 1; c <= u; ++c) b[c] = lin.scale[c] > 0.0 ? h[c] / lin.scale[c] : 0.0;
+        for (const Column& e : basis) {
+            double dot = 0.0;
+            for (int c = 1; c <= u; ++c) dot += b[c] * e[c];
+            for (int c = 1; c <= u; ++c) b[c] -= dot * e[c];
+        }
+        double norm = 0.0;
+        for (int c = 1; c <= u; ++c) norm += b[c] * b[c];
+        norm = std::sqrt(norm);
+        if (!(norm > 0.0) || !std::isfinite(norm)) continue;
+        for (int c = 1; c <= u; ++c) b[c] /= norm;
+        basis.push_back(b);
+    }
+    // P = I − Σ b·bᵀ; N := P·N·P, g := P·g.
+    auto project = [&](Column& v) {
+        for (const Column& e : basis) {
+            double dot = 0.0;
+            for (int c = 1; c <= u; ++c) dot += v[c] * e[c];
+            for (int c = 1; c <= u; ++c) v[c] -= dot * e[c];
+        }
+    };
+    project(gs);
+    for (int c = 1; c <= u; ++c) {
+        Column row{};
+        for (int e = 1; e <= u; ++e) row[e] = lin.eigen[c][e];
+        project(row);
+        for (int e = 1; e <= u; ++e) lin.eigen[c][e] = row[e];
+    }
+    for (int e = 1; e <= u; ++e) {
+        Column col{};
+        for (int c = 1; c <= u; ++c) col[c] = lin.eigen[c][e];
+        project(col);
+        for (int c = 1; c <= u; ++c) lin.eigen[c][e] = col[c];
+    }
 }
 
 std::array<bool, kParamCount + 1> SurfaceDistanceFit::undeterminedSlots() {
@@ -275,7 +335,7 @@ std::vector<SurfaceDistanceFit::Column> SurfaceDistanceFit::weakestDirections(in
     if (order.size() > static_cast<std::size_t>(std::max(count, 0)))
         order.resize(static_cast<std::size_t>(count));
     std::vector<Column> out;
-    DesignRowBuilder builder(job, controls_, job.ParamState);
+    DesignRowBuilder builder(job, controls_, states_);
     double a[3][kParamCount + 1];
     for (int k : order) {
         Column x{};
@@ -299,18 +359,20 @@ std::vector<SurfaceDistanceFit::Column> SurfaceDistanceFit::weakestDirections(in
     return out;
 }
 
+void SurfaceDistanceFit::holdScales() {
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
+        auto& state = states_[static_cast<std::size_t>(slot)];
+        if (isFloatState(state)) state = "held";
+    }
+}
+
 void SurfaceDistanceFit::move(const Column& x) {
-    DesignRowBuilder builder(job_, controls_, job_.ParamState);
+    DesignRowBuilder builder(job_, controls_, states_);
     applyCorrections(job_, unknownSlots(builder.layout()), x);
 }
 
-DistanceFitStatistics SurfaceDistanceFit::distanceCofactors(Matrix& Q) {
-    syncWorkingRotation(job_);
-    DistanceFitStatistics out;
-    out.sumOfSquares = evaluate(feet_, distances_);
-    const Linearisation lin = linearise(false);
+void SurfaceDistanceFit::cofactorsOf(const Linearisation& lin, Matrix& Q) {
     const auto u = static_cast<std::int32_t>(lin.slots.size()) - 1;
-    out.points = static_cast<std::int32_t>(rows_.size());
     // Q = S·V·Λ⁺·Vᵀ·S over the directions the points determine (the inverse of N where they
     // determine every one).
     Q.resize(u, u);
@@ -324,8 +386,31 @@ DistanceFitStatistics SurfaceDistanceFit::distanceCofactors(Matrix& Q) {
     // Symmetric to the last bit, whatever the order of the sums.
     for (std::int32_t c = 1; c <= u; ++c)
         for (std::int32_t e = c + 1; e <= u; ++e) Q(e, c) = Q(c, e);
-    for (int k = 1; k <= u; ++k)
+}
+
+DistanceFitStatistics SurfaceDistanceFit::distanceCofactors(Matrix& Q) {
+    syncWorkingRotation(job_);
+    DistanceFitStatistics out;
+    out.sumOfSquares = evaluate(feet_, distances_);
+    const Linearisation lin = linearise(false);
+    out.points = static_cast<std::int32_t>(rows_.size());
+    cofactorsOf(lin, Q);
+    for (int k = 1; k < static_cast<int>(lin.slots.size()); ++k)
         if (!lin.open[k]) ++out.rank;
+    return out;
+}
+
+DistanceFitStatistics SurfaceDistanceFit::smoothedCofactors(Matrix& smooth, Matrix& dimpled) {
+    syncWorkingRotation(job_);
+    DistanceFitStatistics out;
+    std::vector<SmoothDistance> spreads;
+    out.sumOfSquares = evaluate(feet_, distances_, &spreads);
+    const Linearisation lin = linearise(false);
+    out.points = static_cast<std::int32_t>(rows_.size());
+    cofactorsOf(lin, smooth);
+    for (int k = 1; k < static_cast<int>(lin.slots.size()); ++k)
+        if (!lin.open[k]) ++out.rank;
+    cofactorsOf(linearise(false, &spreads), dimpled);
     return out;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/EngineContext.h"
 #include "engine/EngineControls.h"
 #include "engine/FootPoint.h"
+#include "engine/ParameterStates.h"
 #include "shared/JobState.h"
 #include "shared/Matrix.h"
 
@@ -73,6 +74,17 @@ class SurfaceDistanceFit {
     // gradient as their normal.
     void useSmoothedProfile() { smoothed_ = true; }
 
+    // Holds the scales at their present values: the fit moves the pose alone. The distances fall
+    // as the scale runs towards 0, where every point lands on one spot of the surface, so the
+    // starts of the fit are compared at the points' own size.
+    void holdScales();
+
+    // Holds the parameters along the given directions (corrections in column order, as
+    // weakestDirections gives them): the steps move only across them, in the scaled parameters
+    // of the normal equations. A fit held at a place along the floor of a valley settles in the
+    // dimple there instead of sliding back along the floor. Empty: nothing held.
+    void holdDirections(std::vector<Column> directions) { held_ = std::move(directions); }
+
     // One damped step from the job's current parameters. Leaves the job at the parameters after
     // the step, with the working copy of the rotation (RotXSeed..RotZSeed) equal to them. A
     // transformed point that is not finite throws NumericError.
@@ -106,6 +118,15 @@ class SurfaceDistanceFit {
     // parameters.
     DistanceFitStatistics distanceCofactors(Matrix& Q);
 
+    // For a fit of the smoothed surface (useSmoothedProfile): the cofactors of its distance rows
+    // at the job's current parameters into `smooth`, and into `dimpled` those of the same rows
+    // stiffened as the polyline stiffens them on average. A point anywhere along its segment meets
+    // a normal turned against the smooth one by SmoothDistance::turnSpread, so a correction that
+    // slides it along the surface changes its distance from the polyline by that angle times the
+    // slide: on the flat floor of a valley this, not the valley, holds the fit of the polyline in
+    // its dimple. Leaves the foot points at the current parameters.
+    DistanceFitStatistics smoothedCofactors(Matrix& smooth, Matrix& dimpled);
+
   private:
     // The scaled normal equations at the current parameters and foot points, decomposed.
     struct Linearisation {
@@ -120,7 +141,14 @@ class SurfaceDistanceFit {
     // feet_ and distances_), keeping each point's distance row in rows_. The normal equations are
     // those of the distance rows; with `ringRows` a point whose foot is a vertex gives the rows of
     // its residual vector instead (its radial and axial parts), which see the ring's curvature.
-    Linearisation linearise(bool ringRows);
+    // With `spreads` (of the smoothed surface, by the index of the point) each point adds the row
+    // of its slide along the profile's tangent, weighted by the square of its turn spread.
+    Linearisation linearise(bool ringRows, const std::vector<SmoothDistance>* spreads = nullptr);
+    // The cofactors of a linearisation: its inverse normal matrix over the directions the points
+    // determine.
+    static void cofactorsOf(const Linearisation& lin, Matrix& Q);
+    // Projects the scaled normal matrix and gradient of `lin` across the held directions.
+    void holdInScaledSpace(Linearisation& lin, Column& gs) const;
 
     // A point's distance row: J = nᵀ·∂t/∂p at the foot, and its weight.
     struct DistanceRow {
@@ -134,7 +162,8 @@ class SurfaceDistanceFit {
     const EngineControls controls_;
     const Matrix& P_;
     const double limit_;
-    const bool weighedOnly_;
+    ParamStates states_;        // the job's, with the scales held by holdScales
+    std::vector<Column> held_;  // directions the corrections stay across (holdDirections)
     bool smoothed_ = false;
     std::vector<std::int32_t> points_;  // the points searched: every identical point, or those with weight
     double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)
@@ -148,7 +177,8 @@ class SurfaceDistanceFit {
 
     // The weighted sum of squares at the job's current parameters, with the foot points into
     // `feet` and the signed distances into `distances`.
-    double evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances);
+    double evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances,
+                    std::vector<SmoothDistance>* smoothed = nullptr);
 };
 
 // Eigen-decomposition of the symmetric matrix a (1..u) by cyclic Jacobi rotations: a becomes

@@ -15,6 +15,20 @@ namespace {
 // Round to the nearest integer, halves to even (2.5 -> 2, 1.5 -> 2, 0.5 -> 0).
 std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
+// The point's half-plane: cos φ and sin φ of its azimuth, as the point's own x/ρ and y/ρ, so that
+// the foot turns back exactly to the point's side at any distance from the axis, however small
+// (AzimuthXY divides by x + 1E-10: 0 for x = -1E-10, and off the point's side next to the axis). A
+// point on the axis lands in the azimuth-0 half-plane.
+struct HalfPlane {
+    double c, s;
+};
+HalfPlane halfPlaneOf(double x, double y) {
+    // hypot: x² + y² underflows to 0 for a point 1E-300 off the axis.
+    const double rho = std::hypot(x, y);
+    if (!(rho > 0.0)) return {1.0, 0.0};
+    return {x / rho, y / rho};
+}
+
 }  // namespace
 
 namespace {
@@ -25,7 +39,8 @@ namespace {
 struct HalfPlaneFoot {
     double r, h;       // the foot point
     double nr, nh;     // the unit normal there
-    bool atVertex;     // the foot is a vertex
+    bool atVertex;     // the foot is a vertex (or the tip on the axis)
+    bool onAxis;       // the foot is the tip on the axis where the first segment's line ends
     std::int32_t row;  // that vertex's row, or the first row of the foot's segment
 };
 
@@ -36,7 +51,8 @@ struct SegmentFoot {
     double r = 0, h = 0;      // the foot point
     double distance2 = 0;     // the squared distance from the point
     bool atVertex = false;    // the foot is a vertex the segment ends at (or the segment has no length)
-    std::int32_t vertex = 0;  // that vertex's row
+    bool onAxis = false;      // the foot is the tip on the axis where the first segment's line ends
+    std::int32_t vertex = 0;  // that vertex's row (1 for the tip)
 };
 
 class ProfileSegments {
@@ -53,6 +69,10 @@ class ProfileSegments {
         double t = length2 > 0.0 ? ((rho - r(j)) * dr + (z - h(j)) * dh) / length2 : 0.0;
         const bool openBelow = j == 1 && r(1) != 0.0;
         const bool openAbove = j + 1 == n_;
+        // Carried on inwards, the first segment's line meets the axis: the surface closes there in
+        // the tip of a cone, and a foot on the line past it would lie in the mirrored half-plane,
+        // off the surface.
+        const double axis = openBelow && r(1) > 0.0 && dr > 0.0 ? -r(1) / dr : -INFINITY;
         SegmentFoot f;
         if (length2 == 0.0 || (t <= 0.0 && !openBelow)) {
             t = 0.0;
@@ -62,9 +82,18 @@ class ProfileSegments {
             t = 1.0;
             f.atVertex = true;
             f.vertex = j + 1;
+        } else if (t <= axis) {
+            t = axis;
+            f.atVertex = f.onAxis = true;
+            f.vertex = j;
         }
-        f.r = f.atVertex ? r(f.vertex) : r(j) + t * dr;
-        f.h = f.atVertex ? h(f.vertex) : h(j) + t * dh;
+        if (f.atVertex && !f.onAxis) {
+            f.r = r(f.vertex);
+            f.h = h(f.vertex);
+        } else {
+            f.r = f.onAxis ? 0.0 : r(j) + t * dr;
+            f.h = h(j) + t * dh;
+        }
         f.distance2 = (rho - f.r) * (rho - f.r) + (z - f.h) * (z - f.h);
         return f;
     }
@@ -146,17 +175,24 @@ HalfPlaneFoot footInHalfPlane(const Matrix& profile, double rho, double z) {
         if (f.distance2 < foot.distance2) foot = f, best = j;
     }
 
-    HalfPlaneFoot out{foot.r, foot.h, 0.0, 1.0, foot.atVertex, foot.atVertex ? foot.vertex : best};
+    HalfPlaneFoot out{
+        foot.r, foot.h, 0.0, 1.0, foot.atVertex, foot.onAxis, foot.atVertex ? foot.vertex : best};
     if (!foot.atVertex) {
         s.normal(best, out.nr, out.nh);
         return out;
     }
     // At a vertex the distance grows along the line from the vertex to the point; its side is that
-    // of the segments meeting there (the sum of their normals).
+    // of the segments meeting there (the sum of their normals). At the tip on the axis they are
+    // the first segment and its mirror image, whose normals sum along the axis.
     double sr = 0.0, sh = 0.0;
-    for (std::int32_t j : {foot.vertex - 1, foot.vertex}) {
+    if (foot.onAxis) {
         double nr, nh;
-        if (j >= 1 && j <= n - 1 && s.normal(j, nr, nh)) sr += nr, sh += nh;
+        if (s.normal(1, nr, nh)) sh = nh;
+    } else {
+        for (std::int32_t j : {foot.vertex - 1, foot.vertex}) {
+            double nr, nh;
+            if (j >= 1 && j <= n - 1 && s.normal(j, nr, nh)) sr += nr, sh += nh;
+        }
     }
     const double er = rho - foot.r, eh = z - foot.h;
     if (foot.distance2 > 0.0) {
@@ -179,19 +215,17 @@ HalfPlaneFoot footInHalfPlane(const Matrix& profile, double rho, double z) {
 
 void paraboloidFootPoint(const Matrix& profile, double x, double y, double z, double& xo, double& yo,
                          double& zo) {
-    const double rho = length2d(x, y);
-    const double phi = azimuthXY(x, y);
-    const HalfPlaneFoot F = footInHalfPlane(profile, rho, z);
-    zo = checkedFinite(F.h, "the foot point");
-    xo = checkedFinite(std::cos(phi) * F.r, "the foot point");
-    yo = checkedFinite(std::sin(phi) * F.r, "the foot point");
+    const SurfaceFoot F = surfaceFootPoint(profile, x, y, z);
+    xo = F.x;
+    yo = F.y;
+    zo = F.z;
 }
 
 SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z) {
     const double rho = length2d(x, y);
-    const double phi = azimuthXY(x, y);
+    const HalfPlane turn = halfPlaneOf(x, y);
     const HalfPlaneFoot F = footInHalfPlane(profile, rho, z);
-    const double c = std::cos(phi), s = std::sin(phi);
+    const double c = turn.c, s = turn.s;
     SurfaceFoot out;
     out.x = checkedFinite(c * F.r, "the foot point");
     out.y = checkedFinite(s * F.r, "the foot point");
@@ -201,21 +235,39 @@ SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z
     out.ny = F.nr * s;
     out.nz = F.nh;
     out.atVertex = F.atVertex;
+    out.onAxis = F.onAxis;
     out.row = F.row;
     return out;
 }
 
 namespace {
 
-// The curvature of the profile at an inner vertex i: its turning angle over the mean length of
-// the segments meeting there (positive where the profile turns to the side of its normals).
-double vertexCurvature(const ProfileSegments& s, std::int32_t i) {
-    if (i < 2 || i > s.rows() - 1) return 0.0;
-    const double ar = s.r(i) - s.r(i - 1), ah = s.h(i) - s.h(i - 1);
-    const double br = s.r(i + 1) - s.r(i), bh = s.h(i + 1) - s.h(i);
+// The turning angle between the segments (ar, ah) and (br, bh) over their mean length (positive
+// where the profile turns to the side of its normals); 0 where they have no length.
+double turningCurvature(double ar, double ah, double br, double bh) {
     const double lengths = std::sqrt(ar * ar + ah * ah) + std::sqrt(br * br + bh * bh);
     if (!(lengths > 0.0)) return 0.0;
     return 2.0 * std::atan2(ar * bh - ah * br, ar * br + ah * bh) / lengths;
+}
+
+// The curvature of the profile at vertex i: its turning angle over the mean length of the
+// segments meeting there. At a first vertex on the axis the other segment is the first one's
+// mirror image (the surface goes on across the axis); at an end that has no second segment the
+// curvature of the next vertex goes on, as the curve does, instead of an end of zero curvature
+// that would flatten the end segments by half their sag.
+double vertexCurvature(const ProfileSegments& s, std::int32_t i) {
+    const std::int32_t n = s.rows();
+    if (n < 2) return 0.0;
+    if (i == 1 && s.r(1) == 0.0) {
+        const double br = s.r(2) - s.r(1), bh = s.h(2) - s.h(1);
+        return turningCurvature(br, -bh, br, bh);
+    }
+    if (n < 3) return 0.0;
+    if (i <= 1) i = 2;
+    if (i >= n) i = n - 1;
+    const double ar = s.r(i) - s.r(i - 1), ah = s.h(i) - s.h(i - 1);
+    const double br = s.r(i + 1) - s.r(i), bh = s.h(i + 1) - s.h(i);
+    return turningCurvature(ar, ah, br, bh);
 }
 
 }  // namespace
@@ -225,13 +277,20 @@ SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, 
     const ProfileSegments s(profile);
     const std::int32_t n = s.rows();
     const double rho = length2d(x, y);
-    const double phi = azimuthXY(x, y);
-    const double c = std::cos(phi), sn = std::sin(phi);
+    const HalfPlane turn = halfPlaneOf(x, y);
+    const double c = turn.c, sn = turn.s;
     const std::int32_t i = foot.row;
     if (n < 2 || i < 1 || i > n || (!foot.atVertex && i > n - 1))
         throw CalcRefused("The foot point does not belong to the shape profile.");
     double d = 0.0, gr = 0.0, gh = 0.0;
-    if (foot.atVertex) {
+    double turnSpread = 0.0, tangentR = 0.0, tangentH = 0.0;
+    if (foot.onAxis) {
+        // The tip of the cone the first segment's line closes with on the axis: the distance from
+        // the tip itself, along the foot's normal.
+        gr = c * foot.nx + sn * foot.ny;
+        gh = foot.nz;
+        d = gr * rho + gh * (z - foot.z);
+    } else if (foot.atVertex) {
         // The tangent of the smooth curve at the vertex: the mean of the segments' normals (on the
         // axis the profile's mirror image is the other segment).
         for (std::int32_t j : {i - 1, i}) {
@@ -247,6 +306,17 @@ SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, 
         gr /= length;
         gh /= length;
         d = gr * (rho - s.r(i)) + gh * (z - s.h(i));
+        double lengths = 0.0;
+        int segments = 0;
+        for (std::int32_t j : {i - 1, i})
+            if (j >= 1 && j <= n - 1) {
+                lengths += std::hypot(s.r(j + 1) - s.r(j), s.h(j + 1) - s.h(j));
+                ++segments;
+            }
+        if (segments > 0)
+            turnSpread = std::fabs(vertexCurvature(s, i)) * lengths / segments / std::sqrt(12.0);
+        tangentR = gh;
+        tangentH = -gr;
     } else {
         const double dr = s.r(i + 1) - s.r(i), dh = s.h(i + 1) - s.h(i);
         const double length = std::sqrt(dr * dr + dh * dh);
@@ -259,10 +329,13 @@ SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, 
         d = nr * (rho - s.r(i)) + nh * (z - s.h(i));
         gr = nr;
         gh = nh;
+        const double kappa = 0.5 * (vertexCurvature(s, i) + vertexCurvature(s, i + 1));
+        turnSpread = std::fabs(kappa) * length / std::sqrt(12.0);
+        tangentR = tr;
+        tangentH = th;
         if (along >= 0.0 && along <= length) {
             // The arc of the segment's mean curvature through its two vertices lies o(u) =
             // κ·u·(L − u)/2 behind the chord.
-            const double kappa = 0.5 * (vertexCurvature(s, i) + vertexCurvature(s, i + 1));
             d += 0.5 * kappa * along * (length - along);
             const double slope = 0.5 * kappa * (length - 2.0 * along);
             gr += slope * tr;
@@ -274,6 +347,10 @@ SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, 
     out.gx = gr * c;
     out.gy = gr * sn;
     out.gz = gh;
+    out.turnSpread = turnSpread;
+    out.tx = tangentR * c;
+    out.ty = tangentR * sn;
+    out.tz = tangentH;
     return out;
 }
 

@@ -5,7 +5,9 @@
 // point's own azimuth. The polyline is its segments with their ends: a foot lies on a segment or
 // at a vertex, so its distance is the point's true distance from the surface. Only past the last
 // vertex, and before the first where the profile does not start on the axis, does the surface go
-// on along the end segment's line. A foot on the line of a segment next to the nearest vertex, but
+// on along the end segment's line; inwards only as far as the axis, where it closes in the tip of
+// a cone (past it the line runs in the mirrored half-plane, off the surface, and measured a point
+// below a ring profile too near). A foot on the line of a segment next to the nearest vertex, but
 // off the segment itself, would lie off the surface and measure a point on the convex side of a
 // vertex too near (by up to h²/(4f) on a dish z = r²/(4f) profiled in steps of h).
 //
@@ -37,7 +39,10 @@ struct SurfaceFoot {
     // The foot is a vertex of the profile (a ring of the surface, or its apex on the axis): the
     // point's distance is its distance from that ring, which curves across the normal too.
     bool atVertex = false;
-    std::int32_t row = 0;  // the vertex's row, or the first row of the segment the foot lies on
+    // The foot is the tip on the axis where the surface of a profile that starts off the axis
+    // closes along its first segment's line (a vertex of the surface, not of the profile).
+    bool onAxis = false;
+    std::int32_t row = 0;  // the vertex's row (1 for the tip), or the first row of the foot's segment
 };
 
 // The foot point of paraboloidFootPoint, bit for bit, and the normal of the surface there. The
@@ -57,6 +62,13 @@ SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z
 struct SmoothDistance {
     double d = 0;                   // mm, positive on the side of the normals
     double gx = 0, gy = 0, gz = 0;  // ∂d/∂(x, y, z)
+    // How far the polyline's normals turn against the smooth surface's along the segment the
+    // foot lies on (at a vertex, the segments meeting there): the root mean square of the angle
+    // between them, κ·L/√12 (rad), for a point anywhere along a segment of length L and mean
+    // curvature κ. A point sliding along the surface changes its distance from the polyline by
+    // that angle times the slide, which the smooth surface does not see.
+    double turnSpread = 0;
+    double tx = 0, ty = 0, tz = 0;  // the profile's unit tangent there, turned to the point's azimuth
 };
 SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, double x, double y, double z);
 

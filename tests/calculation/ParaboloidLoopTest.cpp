@@ -421,6 +421,42 @@ TEST(RunParaboloidLoop, AFreeTurnNamesExactlyTheValuesThatTurnAndNeverAHeldOne) 
     for (bool o : held.results().OpenBySurface) EXPECT_FALSE(o);
 }
 
+// tra x and tra y held on the axis (at 0) leave the turn about it wholly open with rot z''
+// estimated: rot z'' alone turns, and is named; its sigma is left empty, and its cofactor holds no
+// share of the open direction. No message came, and rot z'' showed a sigma of 9889052.4582.
+TEST(RunParaboloidLoop, TranslationsHeldOnTheAxisLeaveTheTurnOpenAndSaySo) {
+    KnownTransform truth = tilted();
+    truth.rot[2] = 0.4;
+    const std::string turning =
+        "The points cannot determine the turn about the surface's axis: the surface looks the same turned "
+        "about it. rot z'' turns with it, so the value shown is one of many equally good solutions and its "
+        "sigma is not shown. Hold rot z'' (for instance at 0) and calculate again to determine it.";
+    struct Case {
+        const char* name;
+        Preset preset;
+        std::int32_t rotZColumn;  // tra z, rot x, rot y', rot z'' (, scale xyz)
+    };
+    for (const Case& c :
+         {Case{"6 parameters", Preset::SixParameter, 4}, Case{"7 parameters", Preset::SevenParameter, 4}}) {
+        SCOPED_TRACE(c.name);
+        CalculationFixture f(paraboloidJob(truth, 40));
+        f.panel().selectPreset(c.preset);
+        for (int slot : {kTraX, kTraY}) {
+            f.panel().setEstimate(slot, false);
+            f.panel().setValueText(slot, "0");
+        }
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{turning});
+        for (int slot = 1; slot <= kParamCount; ++slot)
+            EXPECT_EQ(f.results().OpenBySurface[static_cast<std::size_t>(slot)], slot == kRotZ) << slot;
+        const Matrix& Q = f.results().CofactorMatrix;
+        ASSERT_GE(Q.rows(), c.rotZColumn);
+        EXPECT_LT(std::fabs(Q(c.rotZColumn, c.rotZColumn)), 1e-12);
+        EXPECT_EQ(f.job.TraX(), 0.0);
+        EXPECT_EQ(f.job.TraY(), 0.0);
+    }
+}
+
 TEST(RunParaboloidLoop, DirectionSwitchRefused) {
     CalculationFixture f(paraboloidJob(tilted()));
     const JobState before = f.job;

@@ -45,18 +45,7 @@ DishPose truthPose(const DishRecipe& r) {
 // 40 points on the dish z = r²/(4f) between the radii 20 and 400 mm, read against a profile of the
 // given step, under a pose of up to ±20 mm and ±0.05 rad (rot z'' 0).
 DishRecipe dish(double focal, double step, double noise, std::uint64_t seed) {
-    std::mt19937_64 rng(seed * 31 + static_cast<std::uint64_t>(focal));
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    DishRecipe r;
-    r.focal = focal;
-    r.points = 40;
-    r.profileStep = step;
-    r.noise = noise;
-    r.seed = seed;
-    for (double& t : r.truth.tra) t = 20.0 * unit(rng);
-    r.truth.rot[0] = 0.05 * unit(rng);
-    r.truth.rot[1] = 0.05 * unit(rng);
-    return r;
+    return testing::smallPoseDish(focal, step, 40, noise, seed);
 }
 
 DishRecipe posed(double focal, std::int32_t points, std::array<double, 3> tra, std::array<double, 3> rot) {
@@ -75,12 +64,14 @@ struct Reached {
 };
 
 // Runs the flow with rot z'' held and fits the same points independently from the truth, the
-// flow's result and the starts of dishBestFitFromStarts.
+// flow's result and the starts of dishBestFitFromStarts. The only word the flow may say is that
+// the profile is too coarse for the points (their sigmas misdescribe the scatter there).
 Reached fitAndBest(const DishRecipe& recipe) {
     CalculationFixture f(testing::makeDishJob(recipe));
     fiveParameters(f);
     EXPECT_EQ(f.calculate(), CalcStatus::Solved);
-    EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+    for (const std::string& text : f.prompter.texts())
+        EXPECT_EQ(text.rfind("The shape profile is too coarse for these points", 0), 0u) << text;
     const DishSurface s{f.job, false};
     const DishPose result = resultPose(f.job);
     const DishPose best = testing::dishBestFitFromStarts(s, {truthPose(recipe), result});
@@ -228,6 +219,44 @@ TEST(ParaboloidSurfaceFit, TheClosingCofactorsAreTheInverseNormalMatrixOfTheDist
             EXPECT_NEAR(qn, c == e ? 1.0 : 0.0, 1e-6) << c << " " << e;
         }
     EXPECT_NEAR(f.results().S0, std::sqrt(sum / (40 - 5)), 1e-9 * f.results().S0);
+}
+
+// s0 counts the points that have a distance row: with 4 of 24 points switched off it is
+// √(Σd² / (20 − 5)) over the 20 used points, the distances found by trying every segment. A fault
+// that counted all 24 (s0 0.0545 where 0.0614 is right, every sigma 11 % low) went unnoticed.
+TEST(ParaboloidSurfaceFit, S0CountsOnlyThePointsWithADistanceRow) {
+    DishRecipe r = dish(200.0, 0.5, 0.05, 3);
+    r.points = 24;
+    JobState job = testing::makeDishJob(r);
+    // Far off the dish, so that a switched-off point that still counted would show.
+    for (std::int32_t k : {3, 8, 15, 21}) {
+        job.MCS_Z[static_cast<std::size_t>(k)] += 5.0;
+        for (std::int32_t row = 3 * k - 2; row <= 3 * k; ++row)
+            job.UseFlags[static_cast<std::size_t>(row)] = 0;
+    }
+    CalculationFixture f(std::move(job));
+    fiveParameters(f);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    const DishPose p = resultPose(f.job);
+    Matrix M(3, 3);
+    matFromAnglesXYZ(p[3], p[4], p[5], M);
+    double sum = 0.0;
+    int used = 0;
+    for (std::int32_t k = 1; k <= 24; ++k) {
+        if (k == 3 || k == 8 || k == 15 || k == 21) continue;
+        const double m[3] = {f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)]};
+        double t[3], foot[3];
+        for (int i = 0; i < 3; ++i) {
+            t[i] = p[static_cast<std::size_t>(i)];
+            for (int j = 0; j < 3; ++j) t[i] += M(i + 1, j + 1) * m[j];
+        }
+        testing::bruteForceSurfaceFoot(f.job.ShapeProfile, t, foot);
+        sum += (t[0] - foot[0]) * (t[0] - foot[0]) + (t[1] - foot[1]) * (t[1] - foot[1]) +
+               (t[2] - foot[2]) * (t[2] - foot[2]);
+        ++used;
+    }
+    ASSERT_EQ(used, 20);
+    EXPECT_NEAR(f.results().S0, std::sqrt(sum / (20 - 5)), 1e-9 * f.results().S0);
 }
 
 // The sigmas describe the fit: the same 40 points measured 100 times with fresh noise (0.02 mm)

@@ -7,6 +7,7 @@
 
 #include "engine/CalcRefused.h"
 #include "engine/FootPoint.h"
+#include "support/DishReferenceFit.h"
 
 namespace kal {
 namespace {
@@ -112,6 +113,66 @@ TEST(ParaboloidFootPoint, TheFootIsTheNearestPointOfEverySegment) {
     paraboloidFootPoint(profileOf(uneven), 60, 0, 20, o[0], o[1], o[2]);
     EXPECT_NEAR(o[0], 60, 1e-9);
     EXPECT_NEAR(o[2], 0, 1e-9);
+}
+
+// A ring profile (the dish z = r²/800 from r = 40 mm, every 5 mm) closes on the axis along its
+// first segment's line: below the ring the nearest point of the surface is the tip of that cone
+// on the axis, never a point of the line past the axis, which lies in the mirrored half-plane. The
+// point (1, 0, -30) got the foot (-1.927, 0, -2.455) at 27.700; the tip (0, 0, -2.25) is 27.768
+// away. Points around the axis are checked against every segment, the first carried on to the
+// axis.
+TEST(ParaboloidFootPoint, ARingProfileEndsItsFirstSegmentOnTheAxis) {
+    std::vector<std::pair<double, double>> rz;
+    for (int i = 0; i <= 72; ++i)
+        rz.emplace_back(40.0 + 5.0 * i, (40.0 + 5.0 * i) * (40.0 + 5.0 * i) / 800.0);
+    const Matrix ring = profileOf(rz);
+    double o[3];
+    paraboloidFootPoint(ring, 1, 0, -30, o[0], o[1], o[2]);
+    EXPECT_NEAR(o[0], 0.0, 1e-9);
+    EXPECT_NEAR(o[1], 0.0, 1e-9);
+    EXPECT_NEAR(o[2], -2.25, 1e-9);
+    EXPECT_NEAR(std::hypot(1 - o[0], o[1], -30 - o[2]), std::hypot(1.0, 27.75), 1e-9);
+    const SurfaceFoot tip = surfaceFootPoint(ring, 1, 0, -30);
+    EXPECT_TRUE(tip.atVertex);
+    // The distance grows away from the tip: the normal points from it to the point (below).
+    EXPECT_NEAR(tip.nx * 1 + tip.nz * -27.75, -std::hypot(1.0, 27.75), 1e-9);
+
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    int pastTheAxis = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double q[3] = {8 * unit(rng), 8 * unit(rng), 40 * unit(rng) - 20};
+        const SurfaceFoot f = surfaceFootPoint(ring, q[0], q[1], q[2]);
+        double b[3];
+        testing::bruteForceSurfaceFoot(ring, q, b);
+        const double expected = std::hypot(q[0] - b[0], q[1] - b[1], q[2] - b[2]);
+        ASSERT_NEAR(std::hypot(q[0] - f.x, q[1] - f.y, q[2] - f.z), expected, 1e-9 * (1 + expected))
+            << q[0] << " " << q[1] << " " << q[2];
+        // The foot lies on the point's own side of the axis, or on the axis.
+        EXPECT_GE(f.x * q[0] + f.y * q[1], -1e-12);
+        if (std::hypot(f.x, f.y) < 1e-9) ++pastTheAxis;
+    }
+    EXPECT_GT(pastTheAxis, 100);  // the line once ran past the axis for these
+}
+
+// A point at or next to the axis gets its foot and its distance; at x = -1E-10 the azimuth's
+// division by x + 1E-10 stopped the calculation with "Division by zero in AzimuthXY".
+TEST(ParaboloidFootPoint, APointAtOrNextToTheAxisGetsItsDistance) {
+    const Matrix parabola = profileOf({{0, 0}, {10, 1}, {20, 4}, {30, 9}, {40, 16}, {50, 25}, {60, 36}});
+    for (const double x : {-1e-10, 1e-10, -1e-300, 0.0, -3e-10}) {
+        for (const double y : {0.0, -1e-10}) {
+            SCOPED_TRACE(::testing::Message() << "x " << x << ", y " << y);
+            const double q[3] = {x, y, 5};
+            double o[3];
+            ASSERT_NO_THROW(paraboloidFootPoint(parabola, q[0], q[1], q[2], o[0], o[1], o[2]));
+            double b[3];
+            testing::bruteForceSurfaceFoot(parabola, q, b);
+            EXPECT_NEAR(std::hypot(q[0] - o[0], q[1] - o[1], q[2] - o[2]),
+                        std::hypot(q[0] - b[0], q[1] - b[1], q[2] - b[2]), 1e-12);
+            EXPECT_NEAR(std::hypot(o[0], o[1]), 0.4950495050, 1e-9);
+            EXPECT_GE(o[0] * q[0] + o[1] * q[1], 0.0);  // on the point's own side
+        }
+    }
 }
 
 TEST(ParaboloidFootPoint, RefusesAProfileWithoutASegment) {

@@ -232,6 +232,42 @@ TEST(JobFileCodec, PointArraysAreWrittenSizedByTheCountsSoNoOldPointsLeak) {
     EXPECT_EQ(result.job.UseFlags.size(), 10u);
 }
 
+// The shape profile of a paraboloid job is held to the coordinate limit in both its columns: a
+// height beyond ±1E+12 mm is refused at the door like a radius, naming the vertex and the value;
+// one at the limit opens.
+TEST(JobFileCodec, AProfileVertexBeyondTheCoordinateLimitIsRefusedInRadiusAndHeight) {
+    struct Case {
+        std::int32_t row, column;
+        double mm;
+        const char* refusal;  // the start of the message; empty: opens
+    };
+    const Case cases[] = {
+        {2, 1, 2e12, "The paraboloid profile, vertex 2: its r value "},
+        {3, 2, -1e13, "The paraboloid profile, vertex 3: its z value "},
+        {4, 2, 1e300, "The paraboloid profile, vertex 4: its z value "},
+        {4, 2, 1e12, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "vertex " << c.row << ", column " << c.column << ": " << c.mm);
+        JobState job = testing::makeFullJob();
+        ASSERT_TRUE(job.ParaboloidMode);
+        job.ShapeProfile(c.row, c.column) = c.mm;
+        const std::string bytes = write(job);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(read(bytes).job.ShapeProfile(c.row, c.column), c.mm);
+            continue;
+        }
+        try {
+            read(bytes);
+            ADD_FAILURE() << "the job file was read";
+        } catch (const JobFileCoordinateError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+            EXPECT_NE(text.find("is too large for a calculation"), std::string::npos) << text;
+        }
+    }
+}
+
 TEST(JobFileCodec, AFileWithoutPointsIsNotMarkedLoaded) {
     JobState empty;
     EXPECT_FALSE(read(write(empty)).job.DataLoaded);

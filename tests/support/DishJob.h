@@ -38,6 +38,24 @@ inline Matrix dishProfile(double focal, double step = 0.5) {
     return profile;
 }
 
+// `points` points on the dish of focal length `focal` read against a profile of step `step`,
+// noise `noise`, under a pose of up to ±20 mm and ±0.05 rad (rot z'' 0) drawn from the seed.
+inline DishRecipe smallPoseDish(double focal, double step, std::int32_t points, double noise,
+                                std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 31 + static_cast<std::uint64_t>(focal));
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    DishRecipe r;
+    r.focal = focal;
+    r.points = points;
+    r.profileStep = step;
+    r.noise = noise;
+    r.seed = seed;
+    for (double& t : r.truth.tra) t = 20.0 * unit(rng);
+    r.truth.rot[0] = 0.05 * unit(rng);
+    r.truth.rot[1] = 0.05 * unit(rng);
+    return r;
+}
+
 inline JobState makeDishJob(const DishRecipe& recipe) {
     JobState job;
     setMillimetreDegree(job);

@@ -1,0 +1,142 @@
+// The paraboloid flow with a free scale: a scale that runs towards 0 brings every point onto one
+// spot of the surface, and the distances fall with it, so the fit must keep the points at their
+// own size. It ends at the best fit of the valley of scale 1, as an independent fit from scale 1
+// finds it, or is refused with a message; never "...ready" at a collapse.
+//
+// The independent fit is a Levenberg–Marquardt fit of the residual vectors to foot points found
+// by trying every profile segment (DishReferenceFit.h), with the scales the program's model has:
+// one for scale xyz, three for scale x, scale y, scale z.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "calculation/ParaboloidLoop.h"
+#include "support/CalculationFixture.h"
+#include "support/DishJob.h"
+#include "support/DishReferenceFit.h"
+
+namespace kal {
+namespace {
+
+using testing::CalculationFixture;
+using testing::DishRecipe;
+using testing::ScaledDishPose;
+using testing::ScaledDishSurface;
+
+// The dish f 200 mm on a 0.5 mm profile to r = 400 mm, 60 points posed by T (30, 12, -8) mm and
+// rot (0.05, -0.03, 0.4) rad, noise 0.01 mm.
+DishRecipe posedDish() {
+    DishRecipe r;
+    r.focal = 200.0;
+    r.points = 60;
+    r.noise = 0.01;
+    r.truth.tra[0] = 30.0;
+    r.truth.tra[1] = 12.0;
+    r.truth.tra[2] = -8.0;
+    r.truth.rot[0] = 0.05;
+    r.truth.rot[1] = -0.03;
+    r.truth.rot[2] = 0.4;
+    return r;
+}
+
+ScaledDishPose resultPose(const JobState& job) {
+    const auto& p = job.Params;
+    return {p[kTraX], p[kTraY], p[kTraZ], p[kRotX], p[kRotY], p[kRotZ], p[kScaleX], p[kScaleY], p[kScaleZ]};
+}
+
+// The 7- or 9-parameter preset, rot z'' held at the typed 22.918° or free.
+void choose(CalculationFixture& f, bool threeScales, bool turnFree) {
+    f.panel().selectPreset(threeScales ? Preset::NineParameter : Preset::SevenParameter);
+    if (!turnFree) {
+        f.panel().setEstimate(kRotZ, false);
+        f.panel().setValueText(kRotZ, "22.918");
+    }
+}
+
+// Every point landed on one spot of the dish (scale xyz -1.9E-17, s0 3E-11, "...ready"); with
+// three axis scales the same. An independent fit from scale 1 settles at s = 1.00004.
+TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitOfScaleOne) {
+    struct Case {
+        bool threeScales, turnFree;
+        double sumTolerance;  // relative: the valley of three axis scales holds minima 0.1–0.3 % apart
+    };
+    const Case cases[] = {{false, false, 1e-6}, {false, true, 1e-6}, {true, false, 3e-3}, {true, true, 3e-3}};
+    const DishRecipe recipe = posedDish();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.threeScales ? "9" : "7") << " parameters, rot z'' "
+                                          << (c.turnFree ? "free" : "held"));
+        CalculationFixture f(testing::makeDishJob(recipe));
+        choose(f, c.threeScales, c.turnFree);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        // At most the word of the free turn.
+        for (const std::string& text : f.prompter.texts())
+            EXPECT_EQ(text.rfind("The points cannot determine the turn about the surface's axis", 0), 0u)
+                << text;
+        EXPECT_EQ(f.prompter.texts().size(), c.turnFree ? 1u : 0u);
+        const ScaledDishPose result = resultPose(f.job);
+        for (std::size_t i = 6; i < 9; ++i) EXPECT_NEAR(result[i], 1.0, 0.05) << "scale " << i - 5;
+
+        const ScaledDishSurface surface{f.job, c.turnFree, c.threeScales};
+        const double heldTurn = std::stod("22.918") * M_PI / 180.0;
+        ScaledDishPose fromScaleOne{recipe.truth.tra[0],
+                                    recipe.truth.tra[1],
+                                    recipe.truth.tra[2],
+                                    recipe.truth.rot[0],
+                                    recipe.truth.rot[1],
+                                    heldTurn,
+                                    1.0,
+                                    1.0,
+                                    1.0};
+        double best = INFINITY;
+        ScaledDishPose bestPose{};
+        for (const ScaledDishPose& start : {fromScaleOne, result}) {
+            const ScaledDishPose p = testing::levenbergMarquardt(surface, start);
+            if (surface.sum(p) < best) best = surface.sum(p), bestPose = p;
+        }
+        const double sum = surface.sum(result);
+        EXPECT_LE(sum, best * (1.0 + c.sumTolerance)) << sum / best;
+        EXPECT_GT(sum, 0.5 * 60 * 0.01 * 0.01);  // the noise stays: no collapse onto a spot
+        if (!c.threeScales) {
+            EXPECT_NEAR(result[6], bestPose[6], 1e-5);
+        }
+    }
+}
+
+// Points on one ring of the dish fit it at any scale, tra z following the ring up and down the
+// dish, and their noise shrinks with the scale: the fit runs towards scale 0. It is refused, and
+// says why; the job keeps its parameters.
+TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsRefusedWithAMessage) {
+    struct Case {
+        bool threeScales;
+        double noise;
+        const char* held;
+    };
+    const Case cases[] = {{true, 0.01, "scale x, scale y, scale z"}, {false, 0.05, "scale xyz"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        DishRecipe recipe = posedDish();
+        recipe.points = 30;
+        recipe.innerRadius = 199.99;
+        recipe.outerRadius = 200.0;
+        recipe.noise = c.noise;
+        CalculationFixture f(testing::makeDishJob(recipe));
+        choose(f, c.threeScales, false);
+        const auto before = f.job.Params;
+        EXPECT_EQ(f.calculate(), CalcStatus::Refused);
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(
+            f.prompter.texts()[0],
+            "The points cannot determine the scale: a smaller scale draws them together towards one spot "
+            "of the surface, nearer to it the smaller they get, and the fit ran from their own size "
+            "towards scale 0, which is no transformation. Hold " +
+                std::string(c.held) + " (for instance at 1) and calculate again.");
+        EXPECT_EQ(f.job.Params, before);
+        EXPECT_TRUE(f.view.windowEnabled);
+    }
+}
+
+}  // namespace
+}  // namespace kal
