@@ -21,6 +21,7 @@
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
 #include "support/PointListJob.h"
+#include "support/QuietMainWindow.h"
 #include "support/SimilarityReferenceFit.h"
 #include "support/TempDir.h"
 
@@ -182,13 +183,7 @@ TEST(CoordinateSize, NoisySeriesFarFromTheOriginScattersAsTheSigmasSay) {
     }
 }
 
-class QuietMainWindow : public MainWindowView {
-  public:
-    void setMainCaption(const std::string&) override {}
-    void showUnitNames(const std::string&, const std::string&) override {}
-    void enableMainWindow(bool) override {}
-    void refreshState() override {}
-};
+using testing::QuietMainWindow;
 
 // The job a user gets from loading two ASCII point files (names, millimetres and degrees, matched by
 // name).

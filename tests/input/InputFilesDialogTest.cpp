@@ -12,6 +12,7 @@
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
+#include "support/QuietMainWindow.h"
 #include "support/TempDir.h"
 
 namespace kal {
@@ -257,13 +258,7 @@ TEST(InputFilesDialog, BrowseStartsInTheLastFoldersAndACancelKeepsTheText) {
 
 // ---- The load through the dialog ----
 
-class QuietMainWindow : public MainWindowView {
-  public:
-    void setMainCaption(const std::string&) override {}
-    void showUnitNames(const std::string&, const std::string&) override {}
-    void enableMainWindow(bool) override {}
-    void refreshState() override {}
-};
+using testing::QuietMainWindow;
 
 // A progress window whose user presses Cancel as soon as it shows; `whileOpen` runs once then.
 class CancelAtOnce : public testing::FakeProgress {

@@ -17,6 +17,7 @@
 #include "support/CellPointFiles.h"
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
+#include "support/QuietMainWindow.h"
 #include "support/TempDir.h"
 
 namespace kal {
@@ -27,13 +28,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 
 std::string example(const std::string& name) { return std::string(KALVORETH_EXAMPLES) + "/" + name; }
 
-class QuietMainWindow : public MainWindowView {
-  public:
-    void setMainCaption(const std::string&) override {}
-    void showUnitNames(const std::string&, const std::string&) override {}
-    void enableMainWindow(bool) override {}
-    void refreshState() override {}
-};
+using testing::QuietMainWindow;
 
 // A progress window whose user presses Cancel as soon as it shows.
 class CancelAtOnce : public testing::FakeProgress {

@@ -19,6 +19,7 @@
 #include "shell/JobReset.h"
 #include "support/FakePlatform.h"
 #include "support/FakeProgress.h"
+#include "support/QuietMainWindow.h"
 #include "support/TempDir.h"
 
 namespace kal {
@@ -26,13 +27,7 @@ namespace {
 
 using testing::fillSyntheticNetwork;
 
-class QuietMainWindow : public MainWindowView {
-  public:
-    void setMainCaption(const std::string&) override {}
-    void showUnitNames(const std::string&, const std::string&) override {}
-    void enableMainWindow(bool) override {}
-    void refreshState() override {}
-};
+using testing::QuietMainWindow;
 
 // The window's three boxes as texts, newest lines on top as the window shows them.
 class RecordingView : public NetworkView {

@@ -8,6 +8,7 @@
 #include "shell/JobReset.h"
 #include "shell/QuickTransformation.h"
 #include "support/FakePlatform.h"
+#include "support/QuietMainWindow.h"
 #include "support/TempDir.h"
 
 namespace kal {
@@ -15,13 +16,7 @@ namespace {
 
 const std::string kTable = "P1\t1\t2\t3\t\tP1\t10\t20\t30\r\nP2\t4\t5\t6\t\tP2\t40\t50\t60\r\n";
 
-class QuietMainWindow : public MainWindowView {
-  public:
-    void setMainCaption(const std::string&) override {}
-    void showUnitNames(const std::string&, const std::string&) override {}
-    void enableMainWindow(bool) override {}
-    void refreshState() override {}
-};
+using testing::QuietMainWindow;
 
 struct QuickFixture {
     platform::ScopedDecimalSeparator point{'.'};
@@ -197,8 +192,7 @@ TEST(QuickTransformation, StatisticsLineHasNoSigmaUnderL1AndMinimax) {
         job.NormMode = norm;
         job.LengthFactor = 1, job.LengthFormat = "0.000";
         job.SigmaXyz = 0.5, job.MaxDevX = 0.25, job.MinDevX = -0.25;
-        EXPECT_EQ(quickStatisticsLine(job),
-                  "\ts0 \t\tSpanne x \t0.500\tSpanne y \t0.000\tSpanne z \t0.000")
+        EXPECT_EQ(quickStatisticsLine(job), "\ts0 \t\tSpanne x \t0.500\tSpanne y \t0.000\tSpanne z \t0.000")
             << norm;
     }
 }
