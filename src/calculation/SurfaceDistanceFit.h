@@ -174,6 +174,11 @@ class SurfaceDistanceFit {
     std::vector<double> distances_;       // signed distances n·(t − foot) at feet_
     std::vector<double> trialDistances_;  // at trialFeet_; empty when the trial threw
     std::vector<DistanceRow> rows_;       // of the last linearisation, points with weight
+    // Where a step took a correction, feet_ and distances_ hold the foot points and distances at
+    // the parameters it left, and the next step starts from them instead of searching again.
+    bool takenHere_ = false;
+    std::array<double, kParamCount + 1> takenAt_{};
+    double takenSum_ = 0.0;
 
     // The weighted sum of squares at the job's current parameters, with the foot points into
     // `feet` and the signed distances into `distances`.
