@@ -22,9 +22,10 @@
 // stand when the Gauss–Newton correction is below the limit, or when not even a damped correction
 // below it lowers the sum.
 //
-// Cost per step: one foot-point search per point for the linearisation and one per trial (one or
-// two near the end, a handful where the valley bends), O(n·u²) for the normal equations and O(u³)
-// for their eigen-decomposition (u ≤ 13); O(n·u) memory for the rows of the bend.
+// Cost per step: one foot-point search per point for the linearisation (none after a step that
+// took a correction: its trial found them) and one per trial (one or two near the end, a handful
+// where the valley bends), O(n·u²) for the normal equations and O(u³) for their
+// eigen-decomposition (u ≤ 13); O(n·u) memory for the rows of the bend.
 #include <array>
 #include <cstdint>
 #include <vector>
