@@ -1,6 +1,7 @@
 // The paraboloid flow on a dish of 10^4 points (f = 200 mm, radii 20 to 400 mm, 0.01 mm noise)
 // under a moderate pose, from the raw MCS: one whole fit per iteration. Counters: the steps of
-// the flow and the distance of the result from the truth.
+// the flow and the distance of the result from the truth. The same on a flat dish (f = 2000 mm)
+// read against a coarse profile (a vertex every 50 mm), whose fit walks along its valley's floor.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,18 +14,8 @@
 namespace kal {
 namespace {
 
-void ParaboloidFit10k(benchmark::State& state) {
-    testing::DishRecipe recipe;
-    recipe.focal = 200.0;
-    recipe.points = 10000;
-    recipe.noise = 0.01;
-    recipe.seed = 5;
-    recipe.truth.tra[0] = 20.0;
-    recipe.truth.tra[1] = -10.0;
-    recipe.truth.tra[2] = 5.0;
-    recipe.truth.rot[0] = 0.03;
-    recipe.truth.rot[1] = -0.02;
-    recipe.truth.rot[2] = 0.0;
+// One whole fit per iteration of the recipe's job, rot z'' held at 0.
+void fitDish(benchmark::State& state, const testing::DishRecipe& recipe) {
     const JobState start = testing::makeDishJob(recipe);
     double steps = 0.0, off = 0.0;
     for (auto _ : state) {
@@ -47,7 +38,27 @@ void ParaboloidFit10k(benchmark::State& state) {
     state.counters["steps"] = steps;
     state.counters["tra_off_mm"] = off;
 }
+
+void ParaboloidFit10k(benchmark::State& state) {
+    testing::DishRecipe recipe;
+    recipe.focal = 200.0;
+    recipe.points = 10000;
+    recipe.noise = 0.01;
+    recipe.seed = 5;
+    recipe.truth.tra[0] = 20.0;
+    recipe.truth.tra[1] = -10.0;
+    recipe.truth.tra[2] = 5.0;
+    recipe.truth.rot[0] = 0.03;
+    recipe.truth.rot[1] = -0.02;
+    recipe.truth.rot[2] = 0.0;
+    fitDish(state, recipe);
+}
 BENCHMARK(ParaboloidFit10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ParaboloidFitCoarseFlat10k(benchmark::State& state) {
+    fitDish(state, testing::smallPoseDish(2000.0, 50.0, 10000, 0.02, 1));
+}
+BENCHMARK(ParaboloidFitCoarseFlat10k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kal

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ class ParaboloidStepper {
     IterationEnd iterate(StopRequested stopRequested, bool closeOnStop) {
         JobState& job = s_.job;
         steps = 0;
+        // The walks along the valley's floor try many places between the steps the window shows:
+        // they ask the same question before each one.
+        walkStopped_ = false;
+        stop_ = [&] { return stopRequested(); };
+        struct ForgetStop {
+            std::function<bool()>& stop;
+            ~ForgetStop() { stop = nullptr; }
+        } forgetStop{stop_};
         if (!firstStep()) return IterationEnd::Refused;
         ++steps;
         chooseStart();
@@ -132,6 +141,8 @@ class ParaboloidStepper {
         if (end == IterationEnd::Converged && !collapsed() && sampleStiffening_ > kWalkAllPointsRatio)
             while (end == IterationEnd::Converged && walkAllPoints(sum))
                 end = fitAllPoints(fit, stopRequested, sum);
+        // A stop in the middle of a walk leaves the lowest place it had found, not a settled fit.
+        if (end == IterationEnd::Converged && walkStopped_) end = IterationEnd::Stopped;
         if (collapsed()) return IterationEnd::Collapsed;
         if (job.StopFlag && !closeOnStop) return end;
         preferSmallerHalfTurn();
@@ -154,8 +165,16 @@ class ParaboloidStepper {
     // (ProfileCoarseness::stiffening): a property of the profile and the points' spread, the same
     // for all the points.
     double sampleStiffening_ = 1.0;
+    std::function<bool()> stop_;  // the iteration's stop question, while it runs
+    bool walkStopped_ = false;    // a walk ended early at a stop
 
     using Pose = std::array<double, kParamCount + 1>;
+
+    // Whether a stop was asked for (remembered for the rest of the iteration).
+    bool stopNow() {
+        if (!walkStopped_ && stop_ && stop_()) walkStopped_ = true;
+        return walkStopped_;
+    }
 
     // Steps of the fit of all points until the corrections fall below the limit, or the bound,
     // a stop or a fit that cannot lower the sum ends them; `sum` is the sum of squares they left.
@@ -307,7 +326,10 @@ class ParaboloidStepper {
     //   floor of a flat dish read against a 50 mm profile was missed by 40 %).
     // - With all points, from where their fit settled, it reaches from an eighth to two segments:
     //   their dimples lie closer together than the sample's, and near the sample's lowest. The
-    //   scales stay held.
+    //   scales stay held. It walks one round: where it moved, the iteration fits all points there
+    //   and walks again from where they settle, so a second round here would only repeat that
+    //   walk's first (each place costs a fit of every point).
+    // A stop ends the walk at the lowest place found so far.
     enum class FloorWalk { Sample, SampleHeld, AllPoints };
     void walkTheValleyFloor(const Matrix& points, Pose& best, double& bestSum, FloorWalk kind) {
         JobState& job = s_.job;
@@ -321,7 +343,8 @@ class ParaboloidStepper {
         const std::vector<double> reaches =
             sample ? std::vector<double>(std::begin(kValleyReaches), std::end(kValleyReaches))
                    : std::vector<double>(std::begin(kFloorReaches), std::end(kFloorReaches));
-        for (int round = 0; round < kValleyRounds; ++round) {
+        const int rounds = sample ? kValleyRounds : 1;
+        for (int round = 0; round < rounds; ++round) {
             job.Params = best;
             std::vector<SurfaceDistanceFit::Column> directions;
             try {
@@ -336,6 +359,10 @@ class ParaboloidStepper {
                 for (double reach : reaches)
                     for (bool heldFirst : {false, true}) {
                         if (heldFirst && kind != FloorWalk::SampleHeld) continue;
+                        if (stopNow()) {
+                            job.Params = best;
+                            return;
+                        }
                         job.Params = best;
                         double sum = std::numeric_limits<double>::infinity();
                         try {

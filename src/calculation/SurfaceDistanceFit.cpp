@@ -31,7 +31,9 @@ constexpr double kGaussNewtonDamping = 1e-4;
 // The bent path is halved at most this many times; a correction that must be shorter still is
 // left to the damping, which keeps its length from step to step.
 constexpr int kMaxHalvings = 4;
-// Events are let through (by the context's 50 ms clock) every so many points of a pass.
+// Events are let through (by the context's 50 ms clock) at the start of every pass and every so
+// many points within it: a fit of a few thousand points makes hundreds of passes where the walk
+// along a valley's floor tries its places, and must stay responsive throughout.
 constexpr std::size_t kPollEveryPoints = 4096;
 // Eigenvalues of the scaled normal matrix (unit diagonal, so the largest is at most u) below this
 // share of the largest are directions the points do not determine.
@@ -134,13 +136,14 @@ SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, con
 double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<double>& distances,
                                     std::vector<SmoothDistance>* smoothed) {
     const JobState& job = job_;
+    if (&feet == &feet_) takenHere_ = false;
     feet.resize(points_.size() + 1);
     distances.resize(points_.size() + 1);
     if (smoothed) smoothed->resize(points_.size() + 1);
     const PointTransform model(job);
     double sum = 0.0;
     for (std::size_t i = 1; i <= points_.size(); ++i) {
-        if (i % kPollEveryPoints == 0) engine_.poll();
+        if (i % kPollEveryPoints == 1) engine_.poll();
         const std::int32_t k = points_[i - 1];
         double t[3];
         model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)], t[0], t[1], t[2]);
@@ -187,7 +190,7 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
     {
         double a[3][kParamCount + 1];
         for (std::size_t i = 1; i <= points_.size(); ++i) {
-            if (i % kPollEveryPoints == 0) engine_.poll();
+            if (i % kPollEveryPoints == 1) engine_.poll();
             const std::int32_t k = points_[i - 1];
             if (!weighs(P_, k)) continue;
             const auto kz = static_cast<std::size_t>(k);
@@ -417,7 +420,7 @@ DistanceFitStatistics SurfaceDistanceFit::smoothedCofactors(Matrix& smooth, Matr
 SurfaceFitStep SurfaceDistanceFit::step() {
     JobState& job = job_;
     syncWorkingRotation(job);
-    const double before = evaluate(feet_, distances_);
+    const double before = takenHere_ && job.Params == takenAt_ ? takenSum_ : evaluate(feet_, distances_);
     const Linearisation lin = linearise(true);
     const std::vector<int>& slots = lin.slots;
     const int u = static_cast<int>(slots.size()) - 1;
@@ -449,6 +452,10 @@ SurfaceFitStep SurfaceDistanceFit::step() {
         }
         if (lower) {
             feet_.swap(trialFeet_);
+            distances_.swap(trialDistances_);
+            takenHere_ = true;
+            takenAt_ = job.Params;
+            takenSum_ = after;
             return true;
         }
         job.Params = start;

@@ -22,9 +22,10 @@
 // stand when the Gauss–Newton correction is below the limit, or when not even a damped correction
 // below it lowers the sum.
 //
-// Cost per step: one foot-point search per point for the linearisation and one per trial (one or
-// two near the end, a handful where the valley bends), O(n·u²) for the normal equations and O(u³)
-// for their eigen-decomposition (u ≤ 13); O(n·u) memory for the rows of the bend.
+// Cost per step: one foot-point search per point for the linearisation (none after a step that
+// took a correction: its trial found them) and one per trial (one or two near the end, a handful
+// where the valley bends), O(n·u²) for the normal equations and O(u³) for their
+// eigen-decomposition (u ≤ 13); O(n·u) memory for the rows of the bend.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -174,6 +175,11 @@ class SurfaceDistanceFit {
     std::vector<double> distances_;       // signed distances n·(t − foot) at feet_
     std::vector<double> trialDistances_;  // at trialFeet_; empty when the trial threw
     std::vector<DistanceRow> rows_;       // of the last linearisation, points with weight
+    // Where a step took a correction, feet_ and distances_ hold the foot points and distances at
+    // the parameters it left, and the next step starts from them instead of searching again.
+    bool takenHere_ = false;
+    std::array<double, kParamCount + 1> takenAt_{};
+    double takenSum_ = 0.0;
 
     // The weighted sum of squares at the job's current parameters, with the foot points into
     // `feet` and the signed distances into `distances`.

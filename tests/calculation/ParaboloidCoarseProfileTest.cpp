@@ -128,5 +128,36 @@ TEST(ParaboloidCoarseProfile, AProfileTooCoarseForItsPointsIsSaidSoAndAFineOneIs
     }
 }
 
+// The walk along the valley's floor with all points fits each place it tries with every point, for
+// seconds on a job of some thousand points: the stop window ends it at the next place, and the fit
+// ends "stopped" at the lowest place found. It went on walking to its end (as long again as the
+// fit up to the stop, or longer) before it looked.
+TEST(ParaboloidCoarseProfile, TheStopWindowEndsTheWalkAlongTheValleyAtTheNextPlace) {
+    CalculationFixture f(testing::makeDishJob(dish(2000.0, 50.0, 1000, 0.02, 1)));
+    f.panel().setEstimate(kRotZ, false);
+    f.panel().setValueText(kRotZ, "0");
+    // Events come every 50 ms. Once the fit of all points has made its steps, two calls without a
+    // step between them fall in the walk.
+    std::int32_t lastStep = 0;
+    int quiet = 0, stoppedAt = 0;
+    f.events.onEvents([&](int calls) {
+        const std::int32_t step = f.results().ParaIteration;
+        quiet = step > 3 && step == lastStep ? quiet + 1 : 0;
+        lastStep = step;
+        if (stoppedAt == 0 && quiet >= 2) {
+            stoppedAt = calls;
+            f.flow->stopParaboloidLoop();
+        }
+    });
+    EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
+    ASSERT_GT(stoppedAt, 0);
+    EXPECT_LE(f.events.calls() - stoppedAt, 20) << "events let through after the stop";
+    ASSERT_FALSE(f.prompter.texts().empty());
+    EXPECT_EQ(f.prompter.texts()[0].rfind("The paraboloid iteration was stopped after ", 0), 0u)
+        << f.prompter.texts()[0];
+    EXPECT_FALSE(f.job.ParaStopFlag);
+    EXPECT_TRUE(f.view.windowEnabled);
+}
+
 }  // namespace
 }  // namespace kal
