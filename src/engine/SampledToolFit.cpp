@@ -225,6 +225,27 @@ std::array<double, 3> anglesOfRotation(const Rotation3& Q, const std::array<bool
     return angles;
 }
 
+Rotation3 turnedRotation(const double w[3], const Rotation3& Q) { return multiply(turnBy(w), Q); }
+
+std::array<double, 3> anglesKeepingRotX(const Rotation3& Q, double nearX) {
+    // Q is the transpose of Rx(a)·Ry(b)·Rz(c), so Rx(a)ᵀ·Qᵀ = Ry(b)·Rz(c) =
+    // [[cb·cc, −cb·sc, sb], [sc, cc, 0], [−sb·cc, sb·sc, cb]] for any a the rotation allows.
+    const double cb = std::sqrt(Q[0][0] * Q[0][0] + Q[1][0] * Q[1][0]);
+    const double own = std::atan2(-Q[2][1], Q[2][2]);
+    const double twin = std::remainder(own + kPi, 2 * kPi);
+    double a =
+        std::fabs(std::remainder(nearX - own, 2 * kPi)) <= std::fabs(std::remainder(nearX - twin, 2 * kPi))
+            ? own
+            : twin;
+    // Keeping nearX instead turns the rotation by about |nearX − a|·|cos b|.
+    constexpr double kRotationRounding = 1e-15;
+    if (std::fabs(std::remainder(nearX - a, 2 * kPi)) * cb <= kRotationRounding) a = nearX;
+    const double ca = std::cos(a), sa = std::sin(a);
+    const double c = std::atan2(ca * Q[0][1] + sa * Q[0][2], ca * Q[1][1] + sa * Q[1][2]);
+    const double b = std::atan2(Q[2][0], ca * Q[2][2] - sa * Q[2][1]);
+    return {a, b, c};
+}
+
 // ---- The sample ----
 
 ToolSample::ToolSample(const JobState& job, const DesignLayout& lay, const Matrix& P,
