@@ -306,6 +306,8 @@ class StreamedStep {
 
     // What run() kept with `keep`.
     const Matrix& normalMatrix() const { return N_.value(); }
+    // The normal matrix of the last run(), kept or not.
+    const Matrix& lastNormalMatrix() const { return lastN_; }
     const Matrix& rightHandSide() const { return w_.value(); }
     double squareSum() const { return squares_; }
 
@@ -1056,12 +1058,12 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     double moved = 0.0;  // what the last correction moved the points by (mm)
     bool rDistMode = false;
     bool plain = true;  // the last correction was the plain one of the normal equations
-    // The robot-tool fits take the rotation as turns about the OCS axes from the first iteration
-    // whose normal matrix is singular only by the angle sequence (rot y' near ±90°, where rot x and
-    // rot z'' turn about nearly one axis) to the end: the turns stay regular there, so the fit goes
-    // on to the best fit the points determine.
+    // With all three angles estimated the fit takes the rotation as turns about the OCS axes from the
+    // first iteration whose normal matrix is singular only by the angle sequence (rot y' near ±90°,
+    // where rot x and rot z'' turn about nearly one axis) to the end: the turns stay regular there,
+    // so the fit goes on to the best fit the points determine.
     bool turns = false;
-    const bool mayTurn = set.guarded && allAnglesEstimated(set.layout);
+    const bool mayTurn = allAnglesEstimated(set.layout);
     do {
         ctx.poll();
         ctx.setPanel(2, kTextBuildMatrix);
@@ -1078,7 +1080,7 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
             (lay.distanceRows || lay.useAbcTerms) && (out.H3D_Zaehler > 0 || set.regularSomewhere);
         bool solved = step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, set.guarded,
                                movedOn || (mayTurn && !turns));
-        if (!solved && mayTurn && !turns && singularOnlyByTheAngles(job, lay, step.normalMatrix())) {
+        if (!solved && mayTurn && !turns && singularOnlyByTheAngles(job, lay, step.lastNormalMatrix())) {
             turns = true;
             builder.emplace(job, ctx.controls, ParamState, origin, turns);
             builder->useFrames(step.frames());
@@ -1123,7 +1125,7 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
         restoreCofactors(*builder, origin, QxxWork);
     }
     if (turns && QxxWork.rows() == nU)
-        out.angleSplitOpen = cofactorsOfTheAngles(job, set.layout, step.normalMatrix(), QxxWork);
+        out.angleSplitOpen = cofactorsOfTheAngles(job, set.layout, step.lastNormalMatrix(), QxxWork);
 
     out.converged = moved < settled && plain;
     // The fits with several valleys: an exact fit on a normal matrix that is singular to some 1e-8
