@@ -622,25 +622,6 @@ void applyCorrections(JobState& job, const ParamStates& states, const Matrix& x)
     }
 }
 
-// T·Q·Tᵀ of u × u matrices.
-Matrix sandwich(const Matrix& T, const Matrix& Q) {
-    const std::int32_t u = T.rows();
-    Matrix TQ(u, u), out(u, u);
-    for (std::int32_t i = 1; i <= u; ++i)
-        for (std::int32_t j = 1; j <= u; ++j) {
-            double s = 0.0;
-            for (std::int32_t k = 1; k <= u; ++k) s += T(i, k) * Q(k, j);
-            TQ(i, j) = s;
-        }
-    for (std::int32_t i = 1; i <= u; ++i)
-        for (std::int32_t j = 1; j <= u; ++j) {
-            double s = 0.0;
-            for (std::int32_t k = 1; k <= u; ++k) s += TQ(i, k) * T(j, k);
-            out(i, j) = s;
-        }
-    return out;
-}
-
 // applyCorrections, and with `turns` (DesignRowBuilder's rotationAsTurns) the three rotation entries
 // of x are turns about the OCS axes: the rotation is turned by them and taken back as angles that
 // keep rot x where rot y' stands at ±90° (anglesKeepingRotX).
@@ -675,35 +656,23 @@ void applyStep(JobState& job, const ParamStates& states, const DesignLayout& lay
 bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Matrix& Nturns, Matrix& Qxx) {
     const std::int32_t u = lay.nU, first = firstAngleColumn(lay);
     const Rotation3 E = turnsOfAngleRates(job.RotXSeed, job.RotYSeed, job.RotZSeed);
-    Matrix Ft(u, u);  // the transpose of F: angle rates -> turns
-    for (std::int32_t i = 1; i <= u; ++i) Ft(i, i) = 1.0;
+    Matrix F(u, u);  // angle rates -> turns
+    for (std::int32_t i = 1; i <= u; ++i) F(i, i) = 1.0;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            Ft(first + j, first + i) = E[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-    const Matrix Nangles = sandwich(Ft, Nturns);
-    const bool open = findDependentUnknown(Nangles, u) != 0;
-    Matrix T(u, u);
-    for (std::int32_t i = 1; i <= u; ++i) T(i, i) = 1.0;
+            F(first + i, first + j) = E[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    Rotation3 inv{};
+    const bool open = findDependentUnknown(transposedProduct(F, Nturns), u) != 0 || !inverseOf(E, inv);
+    Matrix Tt(u, u);  // the transpose of T: turns -> angle rates
+    for (std::int32_t i = 1; i <= u; ++i) Tt(i, i) = 1.0;
     if (open) {
-        T(first, first) = T(first + 2, first + 2) = 0.0;
-        for (int j = 0; j < 3; ++j) T(first + 1, first + j) = E[static_cast<std::size_t>(j)][1];
-    } else {
-        Rotation3 inv{};
-        const double det = E[0][0] * (E[1][1] * E[2][2] - E[1][2] * E[2][1]) -
-                           E[0][1] * (E[1][0] * E[2][2] - E[1][2] * E[2][0]) +
-                           E[0][2] * (E[1][0] * E[2][1] - E[1][1] * E[2][0]);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) {
-                const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
-                const auto at = [](int k) { return static_cast<std::size_t>(k); };
-                inv[at(i)][at(j)] =
-                    (E[at(r1)][at(c1)] * E[at(r2)][at(c2)] - E[at(r1)][at(c2)] * E[at(r2)][at(c1)]) / det;
-            }
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                T(first + i, first + j) = inv[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        inv = {};
+        for (int j = 0; j < 3; ++j) inv[1][static_cast<std::size_t>(j)] = E[static_cast<std::size_t>(j)][1];
     }
-    Matrix out = sandwich(T, Qxx);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Tt(first + j, first + i) = inv[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    Matrix out = transposedProduct(Tt, Qxx);
     if (open)
         for (std::int32_t c : {first, first + 2}) {
             for (std::int32_t k = 1; k <= u; ++k) out(c, k) = out(k, c) = 0.0;

@@ -34,6 +34,10 @@ void rotationDerivatives(double a, double b, double c, Rotation3 d[3]);
 // turn vector w_k of a unit rate of angle k, so that the derivative of a turned point q by angle k is
 // w_k × q. Its determinant is −cos b: at rot y' ±90° rot x and rot z'' turn about one axis.
 Rotation3 turnsOfAngleRates(double a, double b, double c);
+// E⁻¹ of a 3 × 3 matrix; false where its determinant is 0.
+bool inverseOf(const Rotation3& E, Rotation3& inv);
+// Tᵀ·N·T of square matrices of one size, formed as Tᵀ·(N·T).
+Matrix transposedProduct(const Matrix& T, const Matrix& N);
 // Takes the columns `first`..`first` + 2 (1-based) of a normal matrix N of unknowns among which are the
 // three angles a, b, c in that order as the three turns about the OCS axes they make instead:
 // N := E⁻ᵀ·N·E⁻¹ in those rows and columns, E = turnsOfAngleRates(a, b, c). The turns have no singular
