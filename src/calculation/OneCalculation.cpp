@@ -126,6 +126,18 @@ std::string openValuesMessage(const std::array<bool, kParamCount + 1>& open) {
            " at a known value.";
 }
 
+std::string angleSplitMessage(double rotY) {
+    const std::string x = "\"" + std::string(parameterCaption(kRotX)) + "\"",
+                      z = "\"" + std::string(parameterCaption(kRotZ)) + "\"";
+    const bool plus = std::sin(rotY) > 0;
+    return "The used points cannot determine " + x + " and " + z + " apart: rot y' stands at " +
+           (plus ? "+" : "-") + "90°, where both turn about one axis, so only their " +
+           (plus ? "sum " + x + " + " + z : "difference " + z + " - " + x) +
+           " is determined. The transformation is the best fit; the split of the two is arbitrary and "
+           "they show no sigma. Holding one of them (for instance " +
+           x + " at 0) determines the other.";
+}
+
 CalcStatus calculateOnce(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
@@ -155,6 +167,7 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.SigmasOfDistanceRows = false;
     res.OpenBySurface = {};
     res.OpenValues = {};
+    res.AngleSplitOpen = false;
     res.HasRedundancy = false;
     for (std::int32_t i = 1; i <= res.ObservationCount; ++i)
         res.Weights(i, 1) = job.UseFlags[static_cast<std::size_t>(i)];
@@ -191,7 +204,10 @@ CalcStatus calculateOnce(CalcSession& s) {
             break;
     }
     finishCalculation(s);
-    if (const std::string open = openValuesMessage(res.OpenValues); !open.empty()) s.message(open);
+    std::array<bool, kParamCount + 1> open = res.OpenValues;
+    if (res.AngleSplitOpen) open[kRotX] = open[kRotZ] = false;
+    if (const std::string text = openValuesMessage(open); !text.empty()) s.message(text);
+    if (res.AngleSplitOpen) s.message(angleSplitMessage(job.RotY()));
     return status;
 }
 

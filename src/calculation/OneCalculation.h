@@ -33,6 +33,10 @@ void preferSmallerRotations(JobState& job);
 // values: every row they enter switched off, as tra y of the offset-vector model with every pose's y
 // flag off), as "The used points cannot determine "tra y": ..."; empty when there are none.
 std::string openValuesMessage(const std::array<bool, kParamCount + 1>& open);
+// Where a fit with all three angles estimated ends with rot y' at ±90° (CalcResults::AngleSplitOpen): only
+// the sum (+90°) or difference (−90°) of rot x and rot z'' is determined, and holding one determines the
+// other.
+std::string angleSplitMessage(double rotY);
 
 // calculateOnce (ButtonCalcErsatz). Refused: the message is shown and the caller puts the job back. Throws
 // what the engine throws (NumericError, CalcRefused, FormatError) after showing nothing. Values the

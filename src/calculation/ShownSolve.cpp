@@ -22,6 +22,7 @@ HelmertOutcome solveShowingWarnings(CalcSession& s, const SolveStart& start, Sol
     HelmertOutcome out = solveLeastSquares(s.job, s.results, s.job.ParamState, s.engine, start);
     for (std::size_t k = 1; k < out.open.size(); ++k)
         if (out.open[k]) s.results.OpenValues[k] = true;
+    if (out.angleSplitOpen) s.results.AngleSplitOpen = true;
     if (out.correctionLog && s.engine.services.clipboard)
         s.engine.services.clipboard->setText(*out.correctionLog);
     if (prompter)

@@ -44,6 +44,10 @@ struct CalcResults {
     // keep their start values, their cofactors give no sigma, and they take no share of the
     // redundancy. Every calculation starts it clear.
     std::array<bool, kParamCount + 1> OpenValues{};
+    // Set by the calculation: a fit with all three angles estimated ended with rot y' at ±90°, where the
+    // points determine only the sum or difference of rot x and rot z'' (HelmertOutcome::angleSplitOpen). Both
+    // are among OpenValues (no sigma), but the rotation is determined: they take no share of the redundancy.
+    bool AngleSplitOpen = false;
     // Set with S0, Sx, Sy, Sz: whether the observations exceed the unknowns they determine; where
     // they do not, there is no sigma and the boxes stay empty.
     bool HasRedundancy = false;
@@ -54,6 +58,7 @@ struct CalcResults {
 inline std::int32_t determinedUnknowns(const CalcResults& results) {
     std::int32_t open = 0;
     for (bool o : results.OpenValues) open += o ? 1 : 0;
+    if (results.AngleSplitOpen && results.OpenValues[kRotX] && results.OpenValues[kRotZ]) open -= 2;
     return results.UnknownCount - open;
 }
 

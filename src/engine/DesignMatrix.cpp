@@ -70,7 +70,7 @@ DesignLayout decideDesignLayout(const JobState& job, const EngineControls& contr
 }
 
 DesignRowBuilder::DesignRowBuilder(JobState& job, const EngineControls& controls, const ParamStates& states,
-                                   const PointOrigin& origin)
+                                   const PointOrigin& origin, bool rotationAsTurns)
     : job_(job), layout_(decideDesignLayout(job, controls, states)), origin_(origin), abc_(3, 3) {
     job.RotXSeed = job.RotX();
     job.RotYSeed = job.RotY();
@@ -99,6 +99,15 @@ DesignRowBuilder::DesignRowBuilder(JobState& job, const EngineControls& controls
             case kRotX:
             case kRotY:
             case kRotZ:
+                if (rotationAsTurns) {
+                    // The turn about OCS axis e_k: [e_k]×·R·K·S.
+                    const int k = slot - kRotX + 1, k1 = k % 3 + 1, k2 = (k + 1) % 3 + 1;
+                    WorkMatrix cross{};
+                    cross[static_cast<std::size_t>(k2)][static_cast<std::size_t>(k1)] = 1.0;
+                    cross[static_cast<std::size_t>(k1)][static_cast<std::size_t>(k2)] = -1.0;
+                    col = multiplyWork(cross, q_);
+                    break;
+                }
                 if (slot == kRotX) derivativeRotX(job, m);
                 if (slot == kRotY) derivativeRotY(job, m);
                 if (slot == kRotZ) derivativeRotZ(job, m);

@@ -96,8 +96,11 @@ class DesignRowBuilder {
   public:
     // Refreshes the working copy of the rotation (RotXSeed..RotZSeed := RotX..RotZ) and prepares
     // the matrices of this linearisation point. The job must not change while the builder is used.
+    // With `rotationAsTurns` (all three angles estimated) the three rotation columns are the turns
+    // about the OCS axes, [e_k]×·R·K·S, instead of the angles' derivatives: they have no singular
+    // position at rot y' ±90°, where rot x and rot z'' turn about one axis.
     DesignRowBuilder(JobState& job, const EngineControls& controls, const ParamStates& states,
-                     const PointOrigin& origin = {});
+                     const PointOrigin& origin = {}, bool rotationAsTurns = false);
 
     const DesignLayout& layout() const { return layout_; }
 

@@ -47,6 +47,13 @@ std::string gimbalLockMessage(double rotY) {
            "Hold one of rot x, rot z'' (for instance at 0) and calculate again.";
 }
 
+// The column of rot x among the unknowns (1-based): the estimated translations come first.
+std::int32_t firstAngleColumn(const DesignLayout& lay) {
+    std::int32_t first = 1;
+    for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
+    return first;
+}
+
 // Whether a normal matrix N that is singular in the angles is so only by the angle sequence at the
 // linearisation point (the working copy): rot x and rot z'' estimated and rot y' within
 // kGimbalCosine of ±90°, or, with all three angles estimated, N regular once they are taken as the
@@ -55,11 +62,13 @@ bool singularOnlyByTheAngles(const JobState& job, const DesignLayout& lay, const
     if (!lay.isFloat[kRotX] || !lay.isFloat[kRotZ]) return false;
     if (std::fabs(std::cos(job.RotYSeed)) < kGimbalCosine) return true;
     if (!lay.isFloat[kRotY]) return false;
-    std::int32_t first = 1;
-    for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
     Matrix turns = N;
-    return angleColumnsAsTurns(turns, first, job.RotXSeed, job.RotYSeed, job.RotZSeed) &&
+    return angleColumnsAsTurns(turns, firstAngleColumn(lay), job.RotXSeed, job.RotYSeed, job.RotZSeed) &&
            findDependentUnknown(turns, lay.nU) == 0;
+}
+
+bool allAnglesEstimated(const DesignLayout& lay) {
+    return lay.isFloat[kRotX] && lay.isFloat[kRotY] && lay.isFloat[kRotZ];
 }
 
 // Slot of unknown u (1-based column) under the column rule over slots 1..17.
@@ -297,6 +306,8 @@ class StreamedStep {
 
     // What run() kept with `keep`.
     const Matrix& normalMatrix() const { return N_.value(); }
+    // The normal matrix of the last run(), kept or not.
+    const Matrix& lastNormalMatrix() const { return lastN_; }
     const Matrix& rightHandSide() const { return w_.value(); }
     double squareSum() const { return squares_; }
 
@@ -611,6 +622,68 @@ void applyCorrections(JobState& job, const ParamStates& states, const Matrix& x)
     }
 }
 
+// applyCorrections, and with `turns` (DesignRowBuilder's rotationAsTurns) the three rotation entries
+// of x are turns about the OCS axes: the rotation is turned by them and taken back as angles that
+// keep rot x where rot y' stands at ±90° (anglesKeepingRotX).
+void applyStep(JobState& job, const ParamStates& states, const DesignLayout& lay, const Matrix& x,
+               bool turns) {
+    if (!turns) {
+        applyCorrections(job, states, x);
+        return;
+    }
+    const std::int32_t first = firstAngleColumn(lay);
+    Matrix rest = x;
+    double w[3];
+    for (int k = 0; k < 3; ++k) {
+        w[k] = x(first + k, 1);
+        rest(first + k, 1) = 0.0;
+    }
+    applyCorrections(job, states, rest);
+    const std::array<double, 3> angles = anglesKeepingRotX(
+        turnedRotation(w, rotationOfAngles(job.RotX(), job.RotY(), job.RotZ())), job.RotX());
+    job.RotX() = checkedFinite(wrapToHalfTurn(angles[0]), "the corrected parameters");
+    job.RotY() = checkedFinite(wrapToHalfTurn(angles[1]), "the corrected parameters");
+    job.RotZ() = checkedFinite(wrapToHalfTurn(angles[2]), "the corrected parameters");
+}
+
+// The cofactors of a fit whose rotation was taken as turns about the OCS axes, in the angles at the
+// linearisation point (the working copy): Q := T·Q·Tᵀ, T the identity but for E⁻¹ in the angles'
+// block, E = turnsOfAngleRates. Where the normal matrix is singular in the angles (rot y' at ±90°,
+// rot x and rot z'' turning about one axis) only their sum or difference is determined: rot x and
+// rot z'' keep the inversion's stand-in 1e12 and no correlation, rot y' takes its rate's row of
+// E⁻¹, which is its column of E (a unit vector normal to the other two) at every rot y'. Returns
+// whether rot x and rot z'' are so left open.
+bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Matrix& Nturns, Matrix& Qxx) {
+    const std::int32_t u = lay.nU, first = firstAngleColumn(lay);
+    const Rotation3 E = turnsOfAngleRates(job.RotXSeed, job.RotYSeed, job.RotZSeed);
+    Matrix F(u, u);  // angle rates -> turns
+    for (std::int32_t i = 1; i <= u; ++i) F(i, i) = 1.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            F(first + i, first + j) = E[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    Rotation3 inv{};
+    const bool open = findDependentUnknown(transposedProduct(F, Nturns), u) != 0 || !inverseOf(E, inv);
+    Matrix Tt(u, u);  // the transpose of T: turns -> angle rates
+    for (std::int32_t i = 1; i <= u; ++i) Tt(i, i) = 1.0;
+    if (open) {
+        inv = {};
+        for (int j = 0; j < 3; ++j) inv[1][static_cast<std::size_t>(j)] = E[static_cast<std::size_t>(j)][1];
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            Tt(first + j, first + i) = inv[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    Matrix out = transposedProduct(Tt, Qxx);
+    if (open)
+        for (std::int32_t c : {first, first + 2}) {
+            for (std::int32_t k = 1; k <= u; ++k) out(c, k) = out(k, c) = 0.0;
+            out(c, c) = 1e12;
+        }
+    for (std::int32_t i = 1; i <= u; ++i)
+        for (std::int32_t j = 1; j <= u; ++j) out(i, j) = checkedFinite(out(i, j), "the cofactor matrix");
+    Qxx = std::move(out);
+    return open;
+}
+
 struct Snapshot {
     std::array<double, kParamCount + 1> params;
     double rotXSeed, rotYSeed, rotZSeed;
@@ -682,7 +755,7 @@ constexpr double kExactShare = 1e-9;
 // of the largest diagonal. Where the model depends on an unknown, a zero column counts as open too:
 // across a family of exact fits the derivative can vanish.
 bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, const StreamedStep& step,
-                         const Matrix& P, double thr) {
+                         const Matrix& P, double thr, bool turns) {
     const Matrix& N = step.normalMatrix();
     const DesignLayout& lay = builder.layout();
     const std::int32_t u = lay.nU;
@@ -718,12 +791,10 @@ bool onFamilyOfExactFits(const JobState& job, const DesignRowBuilder& builder, c
     if (!(largest > 0.0)) return false;
     // Near rot y' ±90° rot x and rot z'' turn about nearly one axis, a dependence of the angle
     // sequence and not of the points: with all three estimated, their columns are taken as the turns
-    // about the OCS axes they make, at the linearisation point (the working copy).
-    if (lay.isFloat[kRotX] && lay.isFloat[kRotY] && lay.isFloat[kRotZ]) {
-        std::int32_t first = 1;
-        for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
-        angleColumnsAsTurns(S, first, job.RotXSeed, job.RotYSeed, job.RotZSeed);
-    }
+    // about the OCS axes they make, at the linearisation point (the working copy); with `turns` the
+    // columns are those turns already.
+    if (!turns && allAnglesEstimated(lay))
+        angleColumnsAsTurns(S, firstAngleColumn(lay), job.RotXSeed, job.RotYSeed, job.RotZSeed);
     const RowWeights weights = sumRowWeights(P, job.IdenticalCount);
     for (std::int32_t a = 1; a <= u; ++a) {
         if (S(a, a) != 0.0) continue;
@@ -779,14 +850,15 @@ std::string notConvergedMessage(const DesignLayout& lay, std::int32_t iterations
 // one plane: tra z and R Dist trade off along a whole line of exact fits).
 void controlStep(JobState& job, const ParamStates& states, const EngineControls& controls,
                  const PointOrigin& origin, const Matrix& P, const DesignLayout& lay, StreamedStep& step,
-                 bool solved, std::int32_t iterations, double thr, Matrix& x, Matrix& Qxx, bool& plain) {
+                 bool solved, bool turns, std::int32_t iterations, double thr, Matrix& x, Matrix& Qxx,
+                 bool& plain) {
     const std::int32_t nU = lay.nU;
     const double base = step.squareSum();
     const Snapshot saved(job);
     auto squaresAfter = [&](const Matrix& dx) {
         double sum = std::numeric_limits<double>::infinity();
         try {
-            applyCorrections(job, states, dx);
+            applyStep(job, states, lay, dx, turns);
             sum = squareSumAt(job, controls, states, origin, P, step.frames());
         } catch (const NumericError&) {
         }
@@ -810,7 +882,7 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
     }
     if (solved && (largestOf(x, nU) < kUntestedCorrection || squaresAfter(x) < base)) return;
     plain = false;
-    if (solved) {
+    if (solved && !turns) {
         // Rows of very different weights (the L1 loop's, up to 1e12) turn a plain step into one
         // that raises the sum: the heavy rows, fitted to their rounding, bend away along the step.
         // The plain step from where it leads brings them back; the two together are taken when
@@ -854,7 +926,8 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
         return;
     }
     // A normal matrix singular only by the angles near rot y' ±90° is no fault of the points.
-    if (!solved && singularOnlyByTheAngles(job, lay, N)) throw NumericError(gimbalLockMessage(job.RotYSeed));
+    if (!solved && !turns && singularOnlyByTheAngles(job, lay, N))
+        throw NumericError(gimbalLockMessage(job.RotYSeed));
     throw NumericError(
         notConvergedMessage(lay, iterations, solved ? Stall::NoDescent : Stall::SingularOnTheWay));
 }
@@ -954,24 +1027,39 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     double moved = 0.0;  // what the last correction moved the points by (mm)
     bool rDistMode = false;
     bool plain = true;  // the last correction was the plain one of the normal equations
+    // With all three angles estimated the fit takes the rotation as turns about the OCS axes from the
+    // first iteration whose normal matrix is singular only by the angle sequence (rot y' near ±90°,
+    // where rot x and rot z'' turn about nearly one axis) to the end: the turns stay regular there,
+    // so the fit goes on to the best fit the points determine.
+    bool turns = false;
+    const bool mayTurn = allAnglesEstimated(set.layout);
     do {
         ctx.poll();
         ctx.setPanel(2, kTextBuildMatrix);
         ctx.poll();
-        builder.emplace(job, ctx.controls, ParamState, origin);
+        builder.emplace(job, ctx.controls, ParamState, origin, turns);
         builder->useFrames(step.frames());
         rDistMode = builder->layout().rDistMode;
         ctx.setPanel(2, kTextStartStep);
         ctx.poll();
         // In the robot-tool models a singular normal matrix after the first iteration is no
         // sign that the points cannot determine the parameters: the iteration has moved away.
-        const DesignLayout& lay = builder->layout();
+        const DesignLayout lay = builder->layout();
         const bool movedOn =
             (lay.distanceRows || lay.useAbcTerms) && (out.H3D_Zaehler > 0 || set.regularSomewhere);
-        const bool solved = step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, set.guarded, movedOn);
+        bool solved = step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, set.guarded,
+                               movedOn || (mayTurn && !turns));
+        if (!solved && mayTurn && !turns && singularOnlyByTheAngles(job, lay, step.lastNormalMatrix())) {
+            turns = true;
+            builder.emplace(job, ctx.controls, ParamState, origin, turns);
+            builder->useFrames(step.frames());
+            solved = step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, set.guarded, true);
+        }
+        // A matrix singular at the start values in the points themselves: run() says which unknown.
+        if (!solved && !movedOn) step.run(*builder, out.H3D_Zaehler, QxxWork, x, moments, set.guarded, false);
         if (set.guarded)
-            controlStep(job, ParamState, ctx.controls, origin, P, lay, step, solved, out.H3D_Zaehler, thr, x,
-                        QxxWork, plain);
+            controlStep(job, ParamState, ctx.controls, origin, P, lay, step, solved, turns, out.H3D_Zaehler,
+                        thr, x, QxxWork, plain);
         else if (!solved)
             throw NumericError(notConvergedMessage(lay, out.H3D_Zaehler, Stall::SingularOnTheWay));
 
@@ -980,7 +1068,7 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
             log += "\r\n";
         }
         ctx.poll();
-        applyCorrections(job, ParamState, x);
+        applyStep(job, ParamState, lay, x, turns);
 
         moved = step.movedBy(x);
         m = 0.0;
@@ -1005,14 +1093,17 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
         restoreTranslation(job, origin, set.layout);
         restoreCofactors(*builder, origin, QxxWork);
     }
+    if (turns && QxxWork.rows() == nU)
+        out.angleSplitOpen = cofactorsOfTheAngles(job, set.layout, step.lastNormalMatrix(), QxxWork);
 
     out.converged = moved < settled && plain;
     // The fits with several valleys: an exact fit on a normal matrix that is singular to some 1e-8
     // lies on a whole family of exact fits (every OCS point beside its partner in one plane: the
     // translation trades off with R Dist); where the iteration stops on it says nothing.
-    if (set.guarded && out.converged && onFamilyOfExactFits(job, *builder, step, P, thr)) {
+    if (set.guarded && out.converged && onFamilyOfExactFits(job, *builder, step, P, thr, turns)) {
         const DesignLayout& lay = builder->layout();
-        if (lay.isFloat[kRotX] && lay.isFloat[kRotZ] && std::fabs(std::cos(job.RotYSeed)) < kGimbalCosine)
+        if (!turns && lay.isFloat[kRotX] && lay.isFloat[kRotZ] &&
+            std::fabs(std::cos(job.RotYSeed)) < kGimbalCosine)
             throw NumericError(gimbalLockMessage(job.RotYSeed));
         throw NumericError(notConvergedMessage(lay, out.H3D_Zaehler, Stall::SingularOnTheWay));
     }
@@ -1034,6 +1125,7 @@ HelmertOutcome iterateShown(JobState& job, std::int32_t nU, std::int32_t nObs, c
     for (std::int32_t c = 1, k = 1; k <= kParamCount && c <= nU; ++k)
         if (lastLayout.isFloat[static_cast<std::size_t>(k)])
             out.open[static_cast<std::size_t>(k)] = step.unseen(c++);
+    if (out.angleSplitOpen) out.open[kRotX] = out.open[kRotZ] = true;
     Qxx = std::move(QxxWork);
     if (Qxx.rows() != nU) Qxx.resize(nU, nU);
     if (rDistMode)

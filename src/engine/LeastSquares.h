@@ -48,6 +48,10 @@ struct HelmertOutcome {
     // the model does not depend on them at the solution): they keep their start values, and their
     // cofactors hold the inversion's stand-in 1e12. The caller names them; no sigma of them exists.
     std::array<bool, kParamCount + 1> open{};
+    // All three angles estimated and rot y' so close to ±90° that the points determine only the sum (at +90°)
+    // or the difference (at −90°) of rot x and rot z'': the fit is the best fit, its split of the two is
+    // arbitrary (rot x kept), and both are among `open` (no sigma), though they use no redundancy.
+    bool angleSplitOpen = false;
 };
 
 // The warning a solve of this job starts with, for the caller to show before it: with "use ABC"

@@ -83,13 +83,8 @@ Rotation3 turnsOfAngleRates(double a, double b, double c) {
     return E;
 }
 
-bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, double c) {
-    // Closer to the singular position the inverse magnifies the rounding of N beyond use.
-    constexpr double kSmallestCosine = 1e-6;
-    if (!(std::fabs(std::cos(b)) >= kSmallestCosine)) return false;
-    const Rotation3 E = turnsOfAngleRates(a, b, c);
-    // E⁻¹ by its adjugate.
-    Rotation3 inv{};
+bool inverseOf(const Rotation3& E, Rotation3& inv) {
+    // By the adjugate.
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
@@ -99,12 +94,11 @@ bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, doub
     if (!(std::fabs(det) > 0.0)) return false;
     for (auto& row : inv)
         for (double& e : row) e /= det;
-    // N := Tᵀ·N·T with T the identity but for E⁻¹ in the block of the three angles.
+    return true;
+}
+
+Matrix transposedProduct(const Matrix& T, const Matrix& N) {
     const std::int32_t u = N.rows();
-    Matrix T(u, u);
-    for (std::int32_t i = 1; i <= u; ++i) T(i, i) = 1.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) T(first + i, first + j) = inv[at(i)][at(j)];
     Matrix NT(u, u), out(u, u);
     for (std::int32_t i = 1; i <= u; ++i)
         for (std::int32_t j = 1; j <= u; ++j) {
@@ -118,7 +112,22 @@ bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, doub
             for (std::int32_t k = 1; k <= u; ++k) s += T(k, i) * NT(k, j);
             out(i, j) = s;
         }
-    N = std::move(out);
+    return out;
+}
+
+bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, double c) {
+    // Closer to the singular position the inverse magnifies the rounding of N beyond use.
+    constexpr double kSmallestCosine = 1e-6;
+    if (!(std::fabs(std::cos(b)) >= kSmallestCosine)) return false;
+    Rotation3 inv{};
+    if (!inverseOf(turnsOfAngleRates(a, b, c), inv)) return false;
+    // N := Tᵀ·N·T with T the identity but for E⁻¹ in the block of the three angles.
+    const std::int32_t u = N.rows();
+    Matrix T(u, u);
+    for (std::int32_t i = 1; i <= u; ++i) T(i, i) = 1.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) T(first + i, first + j) = inv[at(i)][at(j)];
+    N = transposedProduct(T, N);
     return true;
 }
 
@@ -223,6 +232,27 @@ std::array<double, 3> anglesOfRotation(const Rotation3& Q, const std::array<bool
     std::array<double, 3> angles{};
     for (int j = 0; j < 3; ++j) angles[at(j)] = held[at(j)] ? near[at(j)] : s[at(j)];
     return angles;
+}
+
+Rotation3 turnedRotation(const double w[3], const Rotation3& Q) { return multiply(turnBy(w), Q); }
+
+std::array<double, 3> anglesKeepingRotX(const Rotation3& Q, double nearX) {
+    // Q is the transpose of Rx(a)·Ry(b)·Rz(c), so Rx(a)ᵀ·Qᵀ = Ry(b)·Rz(c) =
+    // [[cb·cc, −cb·sc, sb], [sc, cc, 0], [−sb·cc, sb·sc, cb]] for any a the rotation allows.
+    const double cb = std::sqrt(Q[0][0] * Q[0][0] + Q[1][0] * Q[1][0]);
+    const double own = std::atan2(-Q[2][1], Q[2][2]);
+    const double twin = std::remainder(own + kPi, 2 * kPi);
+    double a =
+        std::fabs(std::remainder(nearX - own, 2 * kPi)) <= std::fabs(std::remainder(nearX - twin, 2 * kPi))
+            ? own
+            : twin;
+    // Keeping nearX instead turns the rotation by about |nearX − a|·|cos b|.
+    constexpr double kRotationRounding = 1e-15;
+    if (std::fabs(std::remainder(nearX - a, 2 * kPi)) * cb <= kRotationRounding) a = nearX;
+    const double ca = std::cos(a), sa = std::sin(a);
+    const double c = std::atan2(ca * Q[0][1] + sa * Q[0][2], ca * Q[1][1] + sa * Q[1][2]);
+    const double b = std::atan2(Q[2][0], ca * Q[2][2] - sa * Q[2][1]);
+    return {a, b, c};
 }
 
 // ---- The sample ----

@@ -34,12 +34,24 @@ void rotationDerivatives(double a, double b, double c, Rotation3 d[3]);
 // turn vector w_k of a unit rate of angle k, so that the derivative of a turned point q by angle k is
 // w_k × q. Its determinant is −cos b: at rot y' ±90° rot x and rot z'' turn about one axis.
 Rotation3 turnsOfAngleRates(double a, double b, double c);
+// E⁻¹ of a 3 × 3 matrix; false where its determinant is 0.
+bool inverseOf(const Rotation3& E, Rotation3& inv);
+// Tᵀ·N·T of square matrices of one size, formed as Tᵀ·(N·T).
+Matrix transposedProduct(const Matrix& T, const Matrix& N);
 // Takes the columns `first`..`first` + 2 (1-based) of a normal matrix N of unknowns among which are the
 // three angles a, b, c in that order as the three turns about the OCS axes they make instead:
 // N := E⁻ᵀ·N·E⁻¹ in those rows and columns, E = turnsOfAngleRates(a, b, c). The turns have no singular
 // position, so a dependence N then shows is the points', not the angle sequence's near rot y' ±90°.
 // False (N unchanged) where E cannot be inverted to working accuracy (|cos b| below 1e-6).
 bool angleColumnsAsTurns(Matrix& N, std::int32_t first, double a, double b, double c);
+// turnBy(w)·Q: the point rotation Q turned further by the rotation vector w about the OCS axes.
+Rotation3 turnedRotation(const double w[3], const Rotation3& Q);
+// The x-y'-z'' angles of a point rotation that give it back to its rounding at every rot y', ±90°
+// included: rot x as the rotation gives it, of its two values (the two triples) the one nearer to
+// `nearX`, or `nearX` itself where rot y' lies so close to ±90° that keeping it turns the rotation
+// by no more than its rounding (there only the sum or difference of rot x and rot z'' is the
+// rotation's); rot y' and rot z'' then follow from the rotation and rot x.
+std::array<double, 3> anglesKeepingRotX(const Rotation3& Q, double nearX);
 // The x-y'-z'' angles of a point rotation: of its two triples the one nearer to `near` in the
 // held angles (those with held[k] set; in all three where none is held), and the held angles keep
 // their values.

@@ -138,7 +138,8 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
     auto openValue = [&](int slot) {
         ParameterTexts& t = d.params[at(slot)];
         t.sigma = t.significance = std::string();
-        t.sigmaTip = kOpenValueTooltip;
+        t.sigmaTip =
+            r.AngleSplitOpen && (slot == kRotX || slot == kRotZ) ? kAngleSplitTooltip : kOpenValueTooltip;
     };
     for (int slot = kTraX; slot <= kZtoXY; ++slot) {
         if (!in.ticks.ticked[at(slot)]) continue;

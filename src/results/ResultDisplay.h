@@ -98,6 +98,11 @@ inline constexpr const char* kOpenBySurfaceTooltip =
     "with it. Hold rot z'' for sigmas.";
 
 // The tooltip of the empty sigma boxes of a value no used observation depends on.
+// The tooltip of the empty sigma boxes of rot x and rot z'' where rot y' stands at ±90°
+// (CalcResults::AngleSplitOpen).
+inline constexpr const char* kAngleSplitTooltip =
+    "No sigma: rot y' stands at ±90°, where the points determine only the sum or difference of rot x "
+    "and rot z''; the split of the two is arbitrary.";
 inline constexpr const char* kOpenValueTooltip =
     "No sigma: no used observation depends on this value, so the calculation cannot determine it. It "
     "keeps its start value.";

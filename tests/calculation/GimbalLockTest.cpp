@@ -4,7 +4,9 @@
 #include <string>
 
 #include "calculation/GimbalLock.h"
+#include "calculation/OneCalculation.h"
 #include "engine/SyntheticJob.h"
+#include "results/ResultDisplay.h"
 #include "support/CalculationFixture.h"
 
 namespace kal {
@@ -85,46 +87,65 @@ TEST(GimbalLock, NoLeavesEverythingAndAsksOnce) {
     EXPECT_TRUE(f.panel().row(kRotX).estimate);
 }
 
-// A robot-tool job whose points fit exactly with rot y' a few thousandths of a degree from ±90°: the
-// calculation ends "Solved" at that fit, and the gimbal-lock question follows; so close to ±90°
-// that the split of rot x and rot z'' is lost to rounding, it says that rot y' stands at ±90° and
-// what to hold. Neither used to be told "the normal equations became singular".
+// A job whose points fit exactly with rot y' a few thousandths of a degree from ±90°, or at ±90°, in
+// the R Dist mode and in the ordinary model: the calculation ends "Solved" at that fit, and the
+// gimbal-lock question follows. So close to ±90° that the split of rot x and rot z'' is lost to
+// rounding, it says once that only their sum or difference is determined and what to hold, and shows
+// no sigma of the two. No job is told "the normal equations became singular", nor refused at ±90°
+// where the points determine the fit.
 TEST(GimbalLock, AToolJobNearRotYNinetyEndsAtItsFitAndAsksOrNamesTheLock) {
     struct Case {
         double rotY;  // degrees
-        bool solved;
+        bool rDist;   // else the ordinary model
+        bool split;   // rot x and rot z'' are named open apart
     };
-    const Case cases[] = {{89.997, true}, {-89.997, true}, {89.999, true}, {90.0, false}, {-90.0, false}};
+    const Case cases[] = {{89.997, true, false}, {-89.997, true, false}, {89.999, true, false},
+                          {90.0, true, true},    {-90.0, true, true},    {90.0, false, true},
+                          {-90.0, false, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rotY);
+        SCOPED_TRACE(::testing::Message() << c.rotY << (c.rDist ? " R Dist" : " ordinary"));
         testing::SyntheticRecipe recipe;
         recipe.points = 10;
         recipe.truth.rot[1] = c.rotY * kPi / 180;
         JobState job = testing::makeSyntheticJob(recipe);
-        testing::onSpheres(job, 50.0);  // each OCS point 50 mm from its transformed MCS point
+        if (c.rDist) testing::onSpheres(job, 50.0);  // each OCS point 50 mm from its transformed MCS point
         testing::CalculationFixture f(std::move(job));
         f.job.GimbalLockBorder = 0.01;
-        f.panel().setEstimate(kRDist, true);
+        if (c.rDist) f.panel().setEstimate(kRDist, true);
         GimbalLockWatch watch;
         f.windows.onFormThings = [&] { watch.check(f.job, f.panel()); };
         const CalcStatus status = f.calculate();
-        if (c.solved) {
-            ASSERT_EQ(status, CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
-            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        ASSERT_EQ(status, CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+        if (c.rDist) {
             EXPECT_NEAR(f.job.RDist(), 50.0, 1e-6);
-            EXPECT_NEAR(std::fabs(std::cos(f.job.RotY())), std::fabs(std::cos(c.rotY * kPi / 180)), 1e-9);
-            f.prompter.answer(platform::Answer::No);
-            EXPECT_TRUE(watch.askPending(*f.flow, f.job, f.prompter));
-            ASSERT_EQ(f.prompter.shown().size(), 1u);
-            EXPECT_EQ(f.prompter.shown()[0].title, kGimbalLockTitle);
-        } else {
-            EXPECT_NE(status, CalcStatus::Solved);
-            ASSERT_EQ(f.prompter.texts().size(), 1u);
-            EXPECT_EQ(f.prompter.texts()[0].rfind(
-                          std::string("rot y' stands at ") + (c.rotY > 0 ? "+" : "-") + "90°", 0),
-                      0u)
-                << f.prompter.texts()[0];
         }
+        EXPECT_NEAR(std::fabs(std::cos(f.job.RotY())), std::fabs(std::cos(c.rotY * kPi / 180)), 1e-9);
+        // The points fit exactly: the shown parameters put every OCS point where it is (R Dist: 50 mm
+        // from its MCS point).
+        for (std::int32_t i = 1; i <= (c.rDist ? 1 : 3) * f.job.IdenticalCount; ++i)
+            EXPECT_NEAR(std::fabs(f.residual(i)), 0.0, 1e-6) << i;
+        PrevStats prev;
+        const ResultDisplay d = showResults(f.job, {&f.results(), ticksOf(f.panel()), true}, prev);
+        if (c.split) {
+            ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+            EXPECT_EQ(f.prompter.texts()[0], angleSplitMessage(c.rotY * kPi / 180));
+            EXPECT_NE(f.prompter.texts()[0].find(c.rotY > 0 ? "sum" : "difference"), std::string::npos);
+            for (int slot : {kRotX, kRotZ}) {
+                EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigma, "") << slot;
+                EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigmaTip, kAngleSplitTooltip) << slot;
+            }
+            // The rotation is determined: it uses no share of the redundancy.
+            EXPECT_EQ(determinedUnknowns(f.results()), f.results().UnknownCount);
+        } else {
+            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+            for (int slot : {kRotX, kRotZ})
+                EXPECT_NE(d.params[static_cast<std::size_t>(slot)].sigma, "") << slot;
+        }
+        EXPECT_NE(d.params[kRotY].sigma, "");
+        f.prompter.answer(platform::Answer::No);
+        EXPECT_TRUE(watch.askPending(*f.flow, f.job, f.prompter));
+        ASSERT_EQ(f.prompter.shown().size(), c.split ? 2u : 1u);
+        EXPECT_EQ(f.prompter.shown().back().title, kGimbalLockTitle);
     }
 }
 

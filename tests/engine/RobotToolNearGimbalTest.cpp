@@ -47,9 +47,11 @@ enum class Holds {
     True,   // nothing, or one row at its true value
 };
 
-// Job `index`: R Dist for even indices, the offset vector for odd ones.
-GimbalJob gimbalJob(std::uint64_t index, Holds holds, double sigma) {
-    std::mt19937_64 rng((holds == Holds::Wrong ? 65000 : 66000) + index);
+// Job `index`: R Dist for even indices, the offset vector for odd ones; rot y' within `band` degrees
+// of ±90°, and with a band narrower than 0.01° exactly at ±90° in every third job.
+GimbalJob gimbalJob(std::uint64_t index, Holds holds, double sigma, double band = 0.01) {
+    const bool hair = band < 0.01;
+    std::mt19937_64 rng((holds == Holds::Wrong ? 65000 : 66000) + (hair ? 3000 : 0) + index);
     auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     GimbalJob g;
     const bool offset = index % 2 == 1;
@@ -57,7 +59,8 @@ GimbalJob gimbalJob(std::uint64_t index, Holds holds, double sigma) {
     RefParams truth{};
     for (int j = 0; j < 3; ++j) truth[static_cast<std::size_t>(kRefT + j)] = uni(-2000, 2000);
     truth[kRefA] = uni(-180, 180) * kDeg;
-    truth[kRefA + 1] = (uni(0, 1) < 0.5 ? -1 : 1) * (90 - uni(0, 0.01)) * kDeg;
+    const double side = uni(0, 1) < 0.5 ? -1 : 1, fromNinety = uni(0, band);
+    truth[kRefA + 1] = side * (hair && index % 3 == 0 ? 90 : 90 - fromNinety) * kDeg;
     truth[kRefA + 2] = uni(-180, 180) * kDeg;
     truth[kRefS] = 1;
     const double tool = std::exp(uni(std::log(20.0), std::log(2000.0)));
@@ -143,10 +146,11 @@ GimbalJob gimbalJob(std::uint64_t index, Holds holds, double sigma) {
     return g;
 }
 
-ToolJobCount solveGimbalJobs(Holds holds, double sigma, std::uint64_t first, std::uint64_t last) {
+ToolJobCount solveGimbalJobs(Holds holds, double sigma, std::uint64_t first, std::uint64_t last,
+                             double band = 0.01) {
     ToolJobCount c;
     for (std::uint64_t index = first; index < last; ++index) {
-        GimbalJob g = gimbalJob(index, holds, sigma);
+        GimbalJob g = gimbalJob(index, holds, sigma, band);
         const ReferenceFit ref = referenceToolFit(g.pts, g.held, g.isFree, std::max(g.sigma, 1e-3),
                                                   700 + index, ReferenceRotation::Turns);
         countToolSolve(g.job, g.states, g.controls, g.pts, ref, g.sigma, g.text, c);
@@ -160,6 +164,7 @@ void expectEveryBestFit(const char* kind, const ToolJobCount& c, int atLeast) {
     EXPECT_EQ(c.readyWorse, 0) << c.text();
     EXPECT_EQ(c.cannotDetermine + c.refused, 0) << c.text();
     EXPECT_EQ(c.reached, c.counted) << c.text();
+    EXPECT_EQ(c.splitWrong, 0) << c.text();
 }
 
 // A row held at a wrong value leaves the best fit in a valley apart from the one the rigid fit lies
@@ -176,6 +181,20 @@ TEST(RobotToolNearGimbal, ARowHeldWrongEndsAtTheBestFitPart2) {
 // became singular".
 TEST(RobotToolNearGimbal, AnExactFitNearRotYNinetyEndsThereAndIsNotRefused) {
     expectEveryBestFit("exact fits, rot y' near ±90°", solveGimbalJobs(Holds::True, 0, 0, 32), 24);
+}
+
+// Within a hair of ±90° (0.001°, and exactly ±90° in every third job) the angles cannot tell rot x
+// from rot z'' to working accuracy, though the points determine the rotation: every fit still ends at
+// the best fit, with a row held wrong or with nothing or true rows held, and where all three angles
+// are estimated and the split of rot x and rot z'' is lost it names them open apart (no sigma).
+TEST(RobotToolNearGimbal, WithinAHairOfNinetyEveryFitEndsAtItsBest) {
+    const ToolJobCount wrong = solveGimbalJobs(Holds::Wrong, 1, 0, 48, 0.001);
+    expectEveryBestFit("a row held wrong, rot y' within 0.001° of ±90°", wrong, 40);
+    const ToolJobCount held = solveGimbalJobs(Holds::True, 1, 0, 36, 0.001);
+    expectEveryBestFit("nothing or a true row held, rot y' within 0.001° of ±90°", held, 28);
+    const ToolJobCount exact = solveGimbalJobs(Holds::True, 0, 0, 36, 0.001);
+    expectEveryBestFit("exact fits, rot y' within 0.001° of ±90°", exact, 28);
+    EXPECT_GE(exact.splitOpen, 8) << exact.text();
 }
 
 }  // namespace

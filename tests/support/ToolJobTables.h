@@ -47,12 +47,16 @@ inline RefParams referenceParamsOf(const JobState& job) {
 
 struct ToolJobCount {
     int solves = 0, counted = 0, reached = 0, readyWorse = 0, cannotDetermine = 0, limit = 0, refused = 0;
+    // Fits that ended with rot y' at ±90° and rot x, rot z'' apart left open (HelmertOutcome::
+    // angleSplitOpen), and those of them that named it wrongly: both not open, or rot y' not at ±90°.
+    int splitOpen = 0, splitWrong = 0;
     std::string firstFault;
     std::string text() const {
         std::ostringstream s;
         s << solves << " solves, " << counted << " counted: " << reached << " reach the best fit, "
           << readyWorse << " end \"ready\" worse, " << cannotDetermine << " \"cannot determine\", " << limit
-          << " at the iteration limit, " << refused << " refused otherwise. First fault: " << firstFault;
+          << " at the iteration limit, " << refused << " refused otherwise, " << splitOpen
+          << " with rot x and rot z'' open apart (" << splitWrong << " wrongly). First fault: " << firstFault;
         return s.str();
     }
 };
@@ -71,6 +75,13 @@ inline void countToolSolve(JobState& job, const ParamStates& states, const Engin
     try {
         const HelmertOutcome out = h.solve(job, states);
         if (out.limitReached) ++c.limit;
+        if (out.angleSplitOpen) {
+            ++c.splitOpen;
+            if (!out.open[kRotX] || !out.open[kRotZ] || !(std::fabs(std::cos(job.RotY())) < 1e-4)) {
+                ++c.splitWrong;
+                fault = "rot x and rot z'' open apart at rot y' " + std::to_string(job.RotY());
+            }
+        }
         const double sum = toolSquares(pts, referenceParamsOf(job));
         reached = out.converged && sum <= ref.squares * (1 + 1e-6) + 1e-9;
         if (out.converged && sum > ref.squares + sigma * sigma + 1e-9 && ref.counted) {
