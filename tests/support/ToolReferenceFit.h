@@ -189,6 +189,19 @@ inline bool solveDense(std::vector<std::vector<double>> A, std::vector<double> b
     return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
 
+// The normal equations N = JᵀJ and g = −Jᵀr of a Jacobian stored as one column per unknown.
+inline void normalEquations(const std::vector<std::vector<double>>& J, const std::vector<double>& r,
+                            std::vector<std::vector<double>>& N, std::vector<double>& g) {
+    const std::size_t u = J.size();
+    N.assign(u, std::vector<double>(u, 0.0));
+    g.assign(u, 0.0);
+    for (std::size_t a = 0; a < u; ++a) {
+        for (std::size_t i = 0; i < r.size(); ++i) g[a] -= J[a][i] * r[i];
+        for (std::size_t b = 0; b < u; ++b)
+            for (std::size_t i = 0; i < r.size(); ++i) N[a][b] += J[a][i] * J[b][i];
+    }
+}
+
 // Levenberg–Marquardt of the free unknowns from p.
 inline RefParams levenbergMarquardt(ResidualFunction f, const ToolPoints& pts, RefParams p,
                                     const std::vector<int>& free, int maxIterations = 400) {
@@ -198,13 +211,9 @@ inline RefParams levenbergMarquardt(ResidualFunction f, const ToolPoints& pts, R
         const auto J = referenceJacobian(f, pts, p, free);
         const auto r = f(pts, p);
         const std::size_t u = free.size();
-        std::vector<std::vector<double>> N(u, std::vector<double>(u, 0.0));
-        std::vector<double> g(u, 0.0);
-        for (std::size_t a = 0; a < u; ++a) {
-            for (std::size_t i = 0; i < r.size(); ++i) g[a] -= J[a][i] * r[i];
-            for (std::size_t b = 0; b < u; ++b)
-                for (std::size_t i = 0; i < r.size(); ++i) N[a][b] += J[a][i] * J[b][i];
-        }
+        std::vector<std::vector<double>> N;
+        std::vector<double> g;
+        normalEquations(J, r, N, g);
         bool accepted = false;
         while (lambda < 1e16) {
             auto D = N;
@@ -294,13 +303,9 @@ inline RefParams levenbergMarquardtTurning(TurnedResidualFunction f, const ToolP
     for (int it = 0; it < maxIterations && lambda < 1e16; ++it) {
         const auto J = turnedJacobian(f, pts, p, Q, others);
         const auto r = f(pts, p, Q);
-        std::vector<std::vector<double>> N(u, std::vector<double>(u, 0.0));
-        std::vector<double> g(u, 0.0);
-        for (std::size_t a = 0; a < u; ++a) {
-            for (std::size_t i = 0; i < r.size(); ++i) g[a] -= J[a][i] * r[i];
-            for (std::size_t b = 0; b < u; ++b)
-                for (std::size_t i = 0; i < r.size(); ++i) N[a][b] += J[a][i] * J[b][i];
-        }
+        std::vector<std::vector<double>> N;
+        std::vector<double> g;
+        normalEquations(J, r, N, g);
         bool accepted = false;
         while (lambda < 1e16) {
             auto D = N;
