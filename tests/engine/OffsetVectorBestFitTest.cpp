@@ -27,16 +27,7 @@ using namespace testing;
 
 constexpr double kDeg = kPi / 180;
 
-struct OffsetJob {
-    JobState job;
-    ParamStates states;
-    EngineControls controls;
-    ToolPoints pts;
-    RefParams held{};
-    std::vector<bool> isFree;
-    double sigma = 0;
-    std::string text;
-};
+using OffsetJob = GeneratedToolJob;
 
 OffsetJob generateOffsetJob(std::uint64_t index) {
     std::mt19937_64 rng(51000 + index);

@@ -29,16 +29,7 @@ using namespace testing;
 
 constexpr double kDeg = kPi / 180;
 
-struct HardJob {
-    JobState job;
-    ParamStates states;
-    EngineControls controls;
-    ToolPoints pts;
-    RefParams held{};
-    std::vector<bool> isFree;
-    double sigma = 0;
-    std::string text;
-};
+using HardJob = GeneratedToolJob;
 
 // The job's points and the states of a fit of T, R (and R Dist unless held) with `holds` applied.
 void fillJob(HardJob& g, const RefParams& truth, bool rDistHeld) {

@@ -29,16 +29,7 @@ using namespace testing;
 
 constexpr double kDeg = kPi / 180;
 
-struct GimbalJob {
-    JobState job;
-    ParamStates states;
-    EngineControls controls;
-    ToolPoints pts;
-    RefParams held{};
-    std::vector<bool> isFree;
-    double sigma = 0;
-    std::string text;
-};
+using GimbalJob = GeneratedToolJob;
 
 // How a job holds its rows.
 enum class Holds {

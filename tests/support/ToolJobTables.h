@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/LeastSquares.h"
 #include "engine/SolverHarness.h"
@@ -15,6 +16,19 @@
 #include "support/ToolReferenceFit.h"
 
 namespace kal::testing {
+
+// A generated job of a table: what the calculation solves, the same points for the reference, the
+// values held in it, which unknowns are free, the noise drawn and a line that names the job.
+struct GeneratedToolJob {
+    JobState job;
+    ParamStates states;
+    EngineControls controls;
+    ToolPoints pts;
+    RefParams held{};
+    std::vector<bool> isFree;
+    double sigma = 0;
+    std::string text;
+};
 
 // A number as the calculation window would hold it typed: every digit of the double.
 inline std::string fullDigits(double v) {
