@@ -51,6 +51,20 @@ inline void setMillimetreDegree(JobState& job, const char* lengthUnit = "millime
     applyUnitSettings(job);
 }
 
+// What a job holds once its points are loaded and matched: P1..P3 as seed points, unit scales, L2,
+// MCS to OCS, ready to calculate.
+inline void readyToCalculate(JobState& job) {
+    job.SeedPointIndex = {0, 1, 2, 3};
+    job.SeedPointNames = {"", "P1", "P2", "P3"};
+    job.ScaleX() = job.ScaleY() = job.ScaleZ() = job.ScaleXYZ() = 1.0;
+    job.MaxIteration = 100;
+    job.RawScale = 0;
+    job.NormMode = kNormL2;
+    job.RichtungMCStoOCS = true;
+    job.TrafoFormGeladen = true;
+    job.DataLoaded = true;
+}
+
 // Sizes the point arrays of a job with n identical points and no others.
 inline void sizeIdentical(JobState& job, std::int32_t n) {
     job.McsCount = job.OcsCount = job.IdenticalCount = n;
@@ -97,15 +111,7 @@ inline JobState makeSyntheticJob(const SyntheticRecipe& recipe) {
         job.OCS_Y.set(k, job.OCS_Y[k] - recipe.outlierSize);
         job.OCS_Z[static_cast<std::size_t>(k)] += recipe.outlierSize;
     }
-    job.SeedPointIndex = {0, 1, 2, 3};
-    job.SeedPointNames = {"", "P1", "P2", "P3"};
-    job.ScaleX() = job.ScaleY() = job.ScaleZ() = job.ScaleXYZ() = 1.0;
-    job.MaxIteration = 100;
-    job.RawScale = 0;
-    job.NormMode = kNormL2;
-    job.RichtungMCStoOCS = true;
-    job.TrafoFormGeladen = true;
-    job.DataLoaded = true;
+    readyToCalculate(job);
     return job;
 }
 

@@ -25,15 +25,7 @@ inline JobState jobFromPoints(const PointList& mcs, const PointList& ocs,
         job.MCSt_X.set(k, m[0]), job.MCSt_Y.set(k, m[1]), job.MCSt_Z[static_cast<std::size_t>(k)] = m[2];
         job.OCS_X.set(k, o[0]), job.OCS_Y.set(k, o[1]), job.OCS_Z[static_cast<std::size_t>(k)] = o[2];
     }
-    job.SeedPointIndex = {0, 1, 2, 3};
-    job.SeedPointNames = {"", "P1", "P2", "P3"};
-    job.ScaleX() = job.ScaleY() = job.ScaleZ() = job.ScaleXYZ() = 1.0;
-    job.MaxIteration = 100;
-    job.RawScale = 0;
-    job.NormMode = kNormL2;
-    job.RichtungMCStoOCS = true;
-    job.TrafoFormGeladen = true;
-    job.DataLoaded = true;
+    readyToCalculate(job);
     return job;
 }
 
