@@ -1,9 +1,11 @@
 #include "calculation/NormLoops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calculation/ShownSolve.h"
 #include "engine/DesignMatrix.h"
@@ -23,13 +25,17 @@ struct StepState {
     double rotXSeed = 0, rotYSeed = 0, rotZSeed = 0;
     Matrix residuals, weights, cofactors;
     std::int32_t distanceRowCount = 0;
+    // What this step's own solve leaves open: the calculation names those of the solution it keeps,
+    // not those a step on the way passed (a step through rot y' ±90° on the way to a fit beside it).
+    std::array<bool, kParamCount + 1> openValues{};
+    bool angleSplitOpen = false;
 };
 
 StepState keepStep(const CalcSession& s) {
     const JobState& job = s.job;
     const CalcResults& res = s.results;
-    return {job.Params,    job.RotXSeed, job.RotYSeed,       job.RotZSeed,
-            res.Residuals, res.Weights,  res.CofactorMatrix, res.DistanceRowCount};
+    return {job.Params,    job.RotXSeed, job.RotYSeed,       job.RotZSeed,        res.Residuals,
+            res.Weights,   res.CofactorMatrix, res.DistanceRowCount, res.OpenValues, res.AngleSplitOpen};
 }
 
 void restoreStep(CalcSession& s, const StepState& k) {
@@ -41,6 +47,25 @@ void restoreStep(CalcSession& s, const StepState& k) {
     res.Weights = k.weights;
     res.CofactorMatrix = k.cofactors;
     res.DistanceRowCount = k.distanceRowCount;
+    res.OpenValues = k.openValues;
+    res.AngleSplitOpen = k.angleSplitOpen;
+}
+
+// One step's solve. What it leaves open replaces what the step before left: the calculation names
+// what the solution it ends with leaves open.
+HelmertOutcome solveStep(CalcSession& s, const SolveStart& start) {
+    CalcResults& res = s.results;
+    const std::array<bool, kParamCount + 1> open = res.OpenValues;
+    const bool split = res.AngleSplitOpen;
+    res.OpenValues = {};
+    res.AngleSplitOpen = false;
+    try {
+        return solveShowingWarnings(s, start, SolveRole::LoopStep);
+    } catch (...) {
+        res.OpenValues = open;
+        res.AngleSplitOpen = split;
+        throw;
+    }
 }
 
 // A failed solve's message without the solver's note that nothing changed: the loop keeps a step.
@@ -71,42 +96,118 @@ std::string endedAtStep(const char* loop, std::int32_t step, const NumericError&
 // valleys; the ordinary models start as specified in every step).
 SolveStart goOnFrom(const JobState& job) { return {SolveStart::From::Given, job.Params}; }
 
-// A loop that ends on its own rule with the solution of a solve that stopped at the iteration
-// limit: the steps show no box of their own, so the calculation says it here, once. Without it a
-// solution that is no fit of its weights would end as if converged.
-void tellUnconverged(const CalcSession& s, const HelmertOutcome& out) {
+// The observations a loop weighs: rows, or points in the R Dist mode, where point k's distance
+// residual stands in row k and its weight in rows 3k-2..3k. Both index the residuals alike.
+struct Observations {
+    bool rDistMode = false;
+    std::vector<std::int32_t> used;  // the rows or points that take part
+};
+
+Observations observationsOf(const CalcSession& s, bool rDistMode) {
+    const CalcResults& res = s.results;
+    Observations o;
+    o.rDistMode = rDistMode;
+    if (rDistMode) {
+        for (std::int32_t k = 1; k <= s.job.IdenticalCount; ++k)
+            if (res.Weights(3 * k, 1) != 0.0) o.used.push_back(k);
+    } else {
+        for (std::int32_t i = 1; i <= res.ObservationCount; ++i)
+            if (res.Weights(i, 1) != 0.0) o.used.push_back(i);
+    }
+    return o;
+}
+
+void setWeight(CalcResults& res, const Observations& o, std::int32_t i, double w) {
+    if (o.rDistMode) {
+        for (std::int32_t r = 3 * i - 2; r <= 3 * i; ++r) res.Weights(r, 1) = w;
+    } else {
+        res.Weights(i, 1) = w;
+    }
+}
+
+double weightOf(const CalcResults& res, const Observations& o, std::int32_t i) {
+    return res.Weights(o.rDistMode ? 3 * i : i, 1);
+}
+
+double l1Sum(const CalcResults& res, const Observations& o) {
+    double sum = 0.0;
+    for (std::int32_t i : o.used) sum += std::fabs(res.Residuals(i, 1));
+    return sum;
+}
+
+double largestOf(const CalcResults& res, const Observations& o) {
+    double m = 0.0;
+    for (std::int32_t i : o.used) m = std::max(m, std::fabs(res.Residuals(i, 1)));
+    return m;
+}
+
+// Whether each step goes on from the solution of the step before (the fits with several valleys).
+// The ordinary models start every solve from their seed solution, so a solve that stops at the
+// iteration limit stops short of its weights' fit however often the loop repeats it.
+bool stepsGoOn(const CalcSession& s) {
+    return hasSeveralValleys(decideDesignLayout(s.job, s.engine.controls, s.job.ParamState));
+}
+
+// A step that gains less than this share of the norm counts as no gain: the loop has settled.
+constexpr double kSettledShare = 1e-9;
+// Steps in a row without a gain after which the norm has stopped falling.
+constexpr int kIdleSteps = 2;
+// The steps the L1 loop takes at one bound of its weights at most.
+constexpr int kStepsPerBound = 60;
+// Lawson's largest residual does not fall in every step: more steps in a row without a gain end it.
+constexpr int kLawsonIdleSteps = 20;
+
+// The iteration-limit warning of a solve, when it has one.
+std::optional<std::string> limitWarning(const HelmertOutcome& out) {
     for (const EngineWarning& w : out.warnings)
-        if (w.kind == EngineWarning::Kind::IterationLimit) {
-            s.message(w.text);
-            return;
-        }
+        if (w.kind == EngineWarning::Kind::IterationLimit) return w.text;
+    return std::nullopt;
+}
+
+// What a loop tells at its end about the solution it keeps. A kept solution whose solve stopped at
+// the iteration limit is no fit of its weights where each solve starts afresh (the ordinary
+// models); where the steps go on from each other, a loop that has settled stands at its norm's
+// optimum however its single solves ended, and says nothing.
+void tellHowItEnded(const CalcSession& s, bool settled, bool goesOn, const std::optional<std::string>& limit) {
+    if (limit && !(settled && goesOn)) s.message(*limit);
 }
 
 }  // namespace
 
+// The reweighting loop as specified stops when its sum of |v| changes by less than 0.001 mm, which
+// is no optimum: its weights 1 / (1e-12 + |v|) make the fits of the last steps ill-conditioned (rows
+// of weight 10^12 beside rows of weight 1), and near rot y' ±90°, where rot x and rot z'' turn about
+// nearly one axis, a weighted fit creeps and may stop at the iteration limit with the sum still
+// falling. From the best step of that loop the calculation goes on to the L1 optimum by the same
+// reweighting with the weights bounded, 1 / max(|v|, δ) with δ a millionth of the mean |v|, until
+// the sum stops falling; it keeps the step with the lowest sum, so it never ends above the loop as
+// specified.
 CalcStatus runL1Loop(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
     Matrix& P = res.Weights;
     const Matrix& v = res.Residuals;
     const bool rDistMode = isRDistMode(job, s.engine.controls, job.ParamState);
+    const Observations obs = observationsOf(s, rDistMode);
+    const bool goesOn = stepsGoOn(s);
     JobEvents::Batch batch(s.events);  // the steps reach the windows once, at the loop's end
     double sum = 1e12;
     res.NormTolerance = 0.001;
     std::int32_t iteration = 0;
     // The first step searches for its start; every later one goes on from the step before.
     SolveStart start;
-    // The step with the lowest sum of absolute residuals: what the loop keeps when it ends early.
+    // The step with the lowest sum of absolute residuals: what the loop keeps.
     std::optional<StepState> best;
     double bestSum = std::numeric_limits<double>::infinity();
     std::int32_t bestStep = 0;
+    std::optional<std::string> bestLimit;  // the iteration-limit warning of the best step's solve
     for (;;) {
         const double previous = sum;
         sum = 0.0;
         ++iteration;
         HelmertOutcome out;
         try {
-            out = solveShowingWarnings(s, start, SolveRole::LoopStep);
+            out = solveStep(s, start);
         } catch (const NumericError& e) {
             // One step that fails ends the loop, not the calculation: the data determined the
             // steps before it.
@@ -118,6 +219,7 @@ CalcStatus runL1Loop(CalcSession& s) {
             return CalcStatus::Solved;
         }
         start = goOnFrom(job);
+        const double value = l1Sum(res, obs);
         if (!rDistMode) {
             for (std::int32_t i = 1; i <= res.ObservationCount; ++i) {
                 if (P(i, 1) == 0.0) continue;  // switched off by its use flag: stays off
@@ -138,25 +240,79 @@ CalcStatus runL1Loop(CalcSession& s) {
             sum /= 3.0;
         }
         checkedFinite(sum, "the L1 sum of residuals");
-        if (sum < bestSum) {
-            bestSum = sum;
+        if (value < bestSum) {
+            bestSum = value;
             bestStep = iteration;
             best = keepStep(s);
+            bestLimit = limitWarning(out);
         }
         const double change = std::fabs(previous - sum);
         s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * change));
         s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
         if (job.StopFlag) return CalcStatus::Stopped;
-        if (change < res.NormTolerance) {
-            tellUnconverged(s, out);
-            return CalcStatus::Solved;
-        }
+        if (change < res.NormTolerance) break;
         if (iteration >= s.loopCap) {
             if (bestStep != iteration) restoreStep(s, *best);
             s.message(notConverged("L1", s.loopCap, bestStep));
             return CalcStatus::Solved;
         }
     }
+
+    // On to the optimum from the best step, with bounded weights: the bound starts at a hundredth
+    // of the mean |v|, where the weighted fits are well conditioned, and comes down tenfold each
+    // time the sum stops falling, to a millionth, where what it leaves of the optimum lies far
+    // below the length format's last digit.
+    restoreStep(s, *best);
+    const double mean = bestSum / static_cast<double>(std::max<std::size_t>(obs.used.size(), 1));
+    bool settled = !(mean > 0.0);  // an exact fit is its own optimum
+    CalcStatus status = CalcStatus::Solved;
+    double current = bestSum;
+    for (double delta = 1e-2 * mean; !settled && delta >= 0.99e-6 * mean; delta /= 10) {
+        bool level = false;
+        for (int idle = 0, steps = 0; !level && steps < kStepsPerBound && iteration < s.loopCap; ++steps) {
+            restoreStep(s, *best);
+            for (std::int32_t i : obs.used) setWeight(res, obs, i, 1.0 / std::max(std::fabs(v(i, 1)), delta));
+            ++iteration;
+            HelmertOutcome out;
+            try {
+                out = solveStep(s, goOnFrom(job));
+            } catch (const NumericError&) {
+                break;  // a fit that cannot go on from here: the best step so far stands
+            }
+            const double value = l1Sum(res, obs);
+            checkedFinite(value, "the L1 sum of residuals");
+            s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * std::fabs(current - value)));
+            s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
+            current = value;
+            const bool gain = value < bestSum * (1.0 - kSettledShare);
+            if (value < bestSum) {
+                bestSum = value;
+                bestStep = iteration;
+                best = keepStep(s);
+                bestLimit = limitWarning(out);
+            }
+            idle = gain ? 0 : idle + 1;
+            if (job.StopFlag) {
+                status = CalcStatus::Stopped;
+                break;
+            }
+            level = idle >= kIdleSteps;
+        }
+        if (status == CalcStatus::Stopped || iteration >= s.loopCap) break;
+        // The smallest bound settles the loop; a bound whose steps ran out goes on to the next.
+        settled = delta < 1.01e-6 * mean;
+    }
+    restoreStep(s, *best);
+    // The weights left are those the loop computes from the kept solution's residuals.
+    for (std::int32_t i : obs.used)
+        setWeight(res, obs, i,
+                  rDistMode ? 1.0 / std::fabs(v(i, 1) + 1e-12) : 1.0 / (1e-12 + std::fabs(v(i, 1))));
+    if (status == CalcStatus::Stopped) return status;
+    if (!settled)
+        s.message(notConverged("L1", s.loopCap, bestStep));
+    else
+        tellHowItEnded(s, settled, goesOn, bestLimit);
+    return status;
 }
 
 namespace {
@@ -208,16 +364,24 @@ void showVmax(CalcSession& s, double vmax, std::int32_t iteration) {
 
 }  // namespace
 
+// The minimax loop as specified moves two weights by 10 % a step and stops at the first step whose
+// largest residual grows: it ends where that granularity allows, short of the optimum (by a fifth on
+// some jobs near rot y' ±90°). From its solution the calculation goes on by Lawson's reweighting,
+// each weight multiplied by its |v| (the weights normalised to the number of observations), which
+// moves the weight onto the residuals that are largest at the optimum; it keeps the step with the
+// smallest largest residual and stops when that has stopped falling.
 CalcStatus runMinimaxLoop(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
     const bool rDistMode = isRDistMode(job, s.engine.controls, job.ParamState);
+    const Observations obs = observationsOf(s, rDistMode);
+    const bool goesOn = stepsGoOn(s);
     JobEvents::Batch batch(s.events);  // the steps reach the windows once, at the loop's end
     constexpr double kFactor = 1.1;
     s.setPanel(6, "Loo...max is min");
     s.setPanel(7, "Loo...max is min");
     // The first solve searches for its start; every later one goes on from the solution before it.
-    solveShowingWarnings(s, {}, SolveRole::LoopStep);
+    solveStep(s, {});
     res.NormTolerance = 0.0001;
 
     Extremes e;
@@ -235,7 +399,7 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
         ++iteration;
         const std::array<double, kParamCount + 1> current = job.Params;
         try {
-            solveShowingWarnings(s, goOnFrom(job), SolveRole::LoopStep);
+            solveStep(s, goOnFrom(job));
         } catch (const NumericError& failure) {
             // The solve put back the solution before it; its weights are those before the last
             // reweighting. That solution is kept, and the loop ends there.
@@ -271,13 +435,55 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     scaleWeight(res, rDistMode, imaxBefore, 1.0 / kFactor);
     scaleWeight(res, rDistMode, e.imin, kFactor);
     scaleWeight(res, rDistMode, iminBefore, kFactor);
-    const HelmertOutcome out =
-        solveShowingWarnings(s, {SolveStart::From::Given, before}, SolveRole::LoopStep);
+    HelmertOutcome out = solveStep(s, {SolveStart::From::Given, before});
     if (job.StopFlag) status = CalcStatus::Stopped;
-    if (!told && status != CalcStatus::Stopped) tellUnconverged(s, out);
+    if (told || status == CalcStatus::Stopped) {
+        showVmax(s, extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0}).vmax, iteration);
+        return status;
+    }
 
-    Extremes last = extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0});
-    showVmax(s, last.vmax, iteration);
+    // On to the optimum by Lawson's reweighting from the loop's solution.
+    StepState best = keepStep(s);
+    double bestLargest = largestOf(res, obs);
+    std::optional<std::string> bestLimit = limitWarning(out);
+    const double count = static_cast<double>(obs.used.size());
+    bool settled = !(bestLargest > 0.0) || obs.used.size() < 2;
+    for (int idle = 0; !settled && iteration < s.loopCap;) {
+        double total = 0.0;
+        for (std::int32_t i : obs.used) total += weightOf(res, obs, i) * std::fabs(res.Residuals(i, 1));
+        if (!(total > 0.0)) break;
+        // A weight that would vanish would switch its observation off: it keeps a trace.
+        for (std::int32_t i : obs.used)
+            setWeight(res, obs, i,
+                      std::max(count * weightOf(res, obs, i) * std::fabs(res.Residuals(i, 1)) / total, 1e-12));
+        ++iteration;
+        try {
+            out = solveStep(s, goOnFrom(job));
+        } catch (const NumericError&) {
+            break;  // a fit that cannot go on: the best step so far stands
+        }
+        const double largest = largestOf(res, obs);
+        showVmax(s, largest, iteration);
+        const bool gain = largest < bestLargest * (1.0 - kSettledShare);
+        if (largest < bestLargest) {
+            bestLargest = largest;
+            best = keepStep(s);
+            bestLimit = limitWarning(out);
+        }
+        idle = gain ? 0 : idle + 1;
+        if (job.StopFlag) {
+            status = CalcStatus::Stopped;
+            break;
+        }
+        settled = idle >= kLawsonIdleSteps;
+    }
+    restoreStep(s, best);
+    showVmax(s, bestLargest, iteration);
+    if (status == CalcStatus::Stopped) return status;
+    if (!settled)
+        s.message(notConverged("minimax", s.loopCap, iteration));
+    else
+        tellHowItEnded(s, settled, goesOn, bestLimit);
     return status;
 }
 

@@ -14,8 +14,14 @@
 // stays in the valley of its L2 fit. A step shows no box of its own: the calculation ends with at
 // most one message, saying how the loop ended. A step whose solve fails ends the loop, not the
 // calculation: L1 keeps the step with the lowest sum of absolute residuals (as it does when the
-// bound ends it), minimax the solution before the failed step. A loop that ends by its own rule on a
-// solution whose solve stopped at the iteration limit says so with the solver's words, once.
+// bound ends it), minimax the solution before the failed step.
+//
+// Where the loop as specified ends by its own rule, each goes on to its norm's optimum (L1 by
+// reweighting with bounded weights, minimax by Lawson's reweighting) and keeps the best step seen,
+// so it never ends above the loop as specified. What a solve leaves open (rot x and rot z'' apart
+// at rot y' ±90°) is named for the kept solution only, not for a step on the way. A kept solution
+// whose solve stopped at the iteration limit is said so with the solver's words, once, unless the
+// steps go on from each other and the loop has settled at its optimum.
 #include <cstdint>
 
 #include "calculation/CalcSession.h"
@@ -23,11 +29,13 @@
 
 namespace kal {
 
-// The L1 loop; stops when the sum of absolute residuals changes by less than 0.001 mm (L1Loop).
+// The L1 loop; the loop as specified stops when the sum of absolute residuals changes by less than
+// 0.001 mm (L1Loop), the calculation then goes on until the sum stops falling.
 CalcStatus runL1Loop(CalcSession& s);
 
-// The minimax loop; stops when the largest residual changes by less than 0.0001 mm or grows, then
-// goes back to the weights of the step before and solves once more (MinimaxLoop).
+// The minimax loop; the loop as specified stops when the largest residual changes by less than
+// 0.0001 mm or grows, then goes back to the weights of the step before and solves once more
+// (MinimaxLoop); the calculation then goes on until the largest residual stops falling.
 CalcStatus runMinimaxLoop(CalcSession& s);
 
 }  // namespace kal
