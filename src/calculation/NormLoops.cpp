@@ -154,8 +154,10 @@ constexpr double kSettledShare = 1e-9;
 constexpr int kIdleSteps = 2;
 // The steps the L1 loop takes at one bound of its weights at most.
 constexpr int kStepsPerBound = 60;
-// Lawson's largest residual does not fall in every step: more steps in a row without a gain end it.
-constexpr int kLawsonIdleSteps = 20;
+// Lawson's largest residual falls slowly and not in every step: it has settled when a run of this
+// many steps lowers it by less than kLawsonShare.
+constexpr int kLawsonWindow = 25;
+constexpr double kLawsonShare = 1e-6;
 
 // The iteration-limit warning of a solve, when it has one.
 std::optional<std::string> limitWarning(const HelmertOutcome& out) {
@@ -267,7 +269,8 @@ CalcStatus runL1Loop(CalcSession& s) {
     bool settled = !(mean > 0.0);  // an exact fit is its own optimum
     CalcStatus status = CalcStatus::Solved;
     double current = bestSum;
-    for (double delta = 1e-2 * mean; !settled && delta >= 0.99e-6 * mean; delta /= 10) {
+    bool shortFits = false;  // the solves of a model that starts each afresh stop at the limit
+    for (double delta = 1e-2 * mean; !settled && !shortFits && delta >= 0.99e-6 * mean; delta /= 10) {
         bool level = false;
         for (int idle = 0, steps = 0; !level && steps < kStepsPerBound && iteration < s.loopCap; ++steps) {
             restoreStep(s, *best);
@@ -278,6 +281,13 @@ CalcStatus runL1Loop(CalcSession& s) {
                 out = solveStep(s, goOnFrom(job));
             } catch (const NumericError&) {
                 break;  // a fit that cannot go on from here: the best step so far stands
+            }
+            if (!goesOn && out.limitReached) {
+                // Each solve starts afresh and stops short of its weights' fit: reweighting
+                // further cannot reach the optimum, and the loop says its solution is unfinished.
+                bestLimit = limitWarning(out);
+                shortFits = true;
+                break;
             }
             const double value = l1Sum(res, obs);
             checkedFinite(value, "the L1 sum of residuals");
@@ -298,7 +308,7 @@ CalcStatus runL1Loop(CalcSession& s) {
             }
             level = idle >= kIdleSteps;
         }
-        if (status == CalcStatus::Stopped || iteration >= s.loopCap) break;
+        if (status == CalcStatus::Stopped || shortFits || iteration >= s.loopCap) break;
         // The smallest bound settles the loop; a bound whose steps ran out goes on to the next.
         settled = delta < 1.01e-6 * mean;
     }
@@ -308,7 +318,7 @@ CalcStatus runL1Loop(CalcSession& s) {
         setWeight(res, obs, i,
                   rDistMode ? 1.0 / std::fabs(v(i, 1) + 1e-12) : 1.0 / (1e-12 + std::fabs(v(i, 1))));
     if (status == CalcStatus::Stopped) return status;
-    if (!settled)
+    if (!settled && !shortFits)
         s.message(notConverged("L1", s.loopCap, bestStep));
     else
         tellHowItEnded(s, settled, goesOn, bestLimit);
@@ -448,39 +458,54 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     std::optional<std::string> bestLimit = limitWarning(out);
     const double count = static_cast<double>(obs.used.size());
     bool settled = !(bestLargest > 0.0) || obs.used.size() < 2;
-    for (int idle = 0; !settled && iteration < s.loopCap;) {
+    bool shortFits = false;
+    double mark = bestLargest;  // the best at the start of the current run of steps
+    for (int sinceMark = 0; !settled && iteration < s.loopCap;) {
+        const double top = largestOf(res, obs);
         double total = 0.0;
-        for (std::int32_t i : obs.used) total += weightOf(res, obs, i) * std::fabs(res.Residuals(i, 1));
+        for (std::int32_t i : obs.used)
+            total += weightOf(res, obs, i) * std::fabs(res.Residuals(i, 1)) / top;
         if (!(total > 0.0)) break;
         // A weight that would vanish would switch its observation off: it keeps a trace.
         for (std::int32_t i : obs.used)
             setWeight(res, obs, i,
-                      std::max(count * weightOf(res, obs, i) * std::fabs(res.Residuals(i, 1)) / total, 1e-12));
+                      std::max(count * weightOf(res, obs, i) *
+                                   std::fabs(res.Residuals(i, 1)) / top / total,
+                               1e-12));
         ++iteration;
         try {
             out = solveStep(s, goOnFrom(job));
         } catch (const NumericError&) {
             break;  // a fit that cannot go on: the best step so far stands
         }
+        if (!goesOn && out.limitReached) {
+            // Each solve starts afresh and stops short of its weights' fit (see the L1 loop).
+            bestLimit = limitWarning(out);
+            shortFits = true;
+            break;
+        }
         const double largest = largestOf(res, obs);
         showVmax(s, largest, iteration);
-        const bool gain = largest < bestLargest * (1.0 - kSettledShare);
         if (largest < bestLargest) {
             bestLargest = largest;
             best = keepStep(s);
             bestLimit = limitWarning(out);
         }
-        idle = gain ? 0 : idle + 1;
         if (job.StopFlag) {
             status = CalcStatus::Stopped;
             break;
         }
-        settled = idle >= kLawsonIdleSteps;
+        // Settled when a run of steps has lowered the best by less than its share.
+        if (++sinceMark == kLawsonWindow) {
+            settled = !(bestLargest < mark * (1.0 - kLawsonShare));
+            mark = bestLargest;
+            sinceMark = 0;
+        }
     }
     restoreStep(s, best);
     showVmax(s, bestLargest, iteration);
     if (status == CalcStatus::Stopped) return status;
-    if (!settled)
+    if (!settled && !shortFits)
         s.message(notConverged("minimax", s.loopCap, iteration));
     else
         tellHowItEnded(s, settled, goesOn, bestLimit);

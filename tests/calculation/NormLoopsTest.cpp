@@ -161,18 +161,28 @@ TEST(RunMinimaxLoop, EquioscillatesOnSmallCases) {
     }
 }
 
-TEST(RunMinimaxLoop, GoesBackToThePreviousWeightsWhenTheLargestResidualGrows) {
+// The loop goes on from the specified steps by Lawson's reweighting, so the weights it leaves are
+// no longer powers of 1.1: they are those of the kept solution, positive on every used observation,
+// and an observation switched off stays off.
+TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZero) {
+    CalculationFixture l2(withOutliers());
+    l2.job.UseFlags[4] = 0;
+    ASSERT_EQ(l2.calculate(), CalcStatus::Solved);
     CalculationFixture f(withOutliers());
+    f.job.UseFlags[4] = 0;
     f.panel().selectNorm(kNormMinimax);
     ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-    // Undone reweightings: every weight is a power of 1.1 away from its use flag, the
-    // observations switched off stay 0.
+    EXPECT_TRUE(f.prompter.texts().empty());
     for (std::int32_t i = 1; i <= f.results().ObservationCount; ++i) {
-        const double w = f.results().Weights(i, 1);
-        ASSERT_GT(w, 0.0);
-        const double steps = std::log(w) / std::log(1.1);
-        EXPECT_NEAR(steps, std::round(steps), 1e-6) << i;
+        if (i == 4)
+            EXPECT_EQ(f.results().Weights(i, 1), 0.0);
+        else
+            EXPECT_GT(f.results().Weights(i, 1), 0.0) << i;
     }
+    double worst = 0, worstL2 = 0;
+    for (std::int32_t i = 1; i <= f.results().ObservationCount; ++i)
+        if (i != 4) worst = std::max(worst, std::fabs(f.residual(i))), worstL2 = std::max(worstL2, std::fabs(l2.residual(i)));
+    EXPECT_LT(worst, worstL2);
 }
 
 TEST(RunMinimaxLoop, StopsAtItsBoundWithAMessage) {
