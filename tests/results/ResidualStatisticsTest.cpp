@@ -90,7 +90,8 @@ TEST(ResidualStatistics, FreshWindowShowsEveryArrowRedThenSmallerMagnitudesTurnG
         EXPECT_EQ(better.arrow[static_cast<std::size_t>(q)], Arrow::Green) << q;
 }
 
-// s0 and the axis sigmas divide by the redundancy: six used observations less one unknown.
+// s0 divides by the redundancy, six used observations less one unknown, and each axis sigma by
+// its share of it, a third.
 TEST(ResidualStatistics, SigmasFollowTheWeightedResiduals) {
     PrevStats prev;
     CalcResults r = adjustment({1, 0, 0, 1, 0, 0}, {1, 1, 1, 1, 1, 1});
@@ -98,23 +99,23 @@ TEST(ResidualStatistics, SigmasFollowTheWeightedResiduals) {
     const auto d = computeStatistics(r, prev);
     EXPECT_TRUE(d.redundant);
     EXPECT_NEAR(d.S0, std::sqrt(2.0 / 5.0), 1e-9);
-    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 5.0), 1e-9);
+    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / (5.0 / 3)), 1e-9);
     EXPECT_NEAR(*d.value[kStatSigmaXyz], d.Sx, 1e-12);  // sy = sz = 0
 }
 
-// Sigma xyz takes every axis: with Σv² of 2, 4 and 9 on x, y and z over a redundancy of 5 it is
-// √(15 / 5), s0 itself (sx² + sy² + sz² = s0²), which no sum of two of them gives.
+// Sigma xyz takes every axis: with Σv² of 2, 4 and 9 on x, y and z, each over its share 5/3 of the
+// redundancy 5, it is √(45 / 5) = 3, √3 · s0, which no sum of two of them gives.
 TEST(ResidualStatistics, SigmaXyzIsBuiltFromAllThreeAxisSigmas) {
     PrevStats prev;
     CalcResults r = adjustment({1, 2, 0, 1, 0, 3}, std::vector<double>(6, 1.0));
     r.UnknownCount = 1;
     const auto d = computeStatistics(r, prev);
-    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 5.0), 1e-6);
-    EXPECT_NEAR(d.Sy, std::sqrt(4.0 / 5.0), 1e-6);
-    EXPECT_NEAR(d.Sz, std::sqrt(9.0 / 5.0), 1e-6);
-    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(15.0 / 5.0), 1e-6);
-    EXPECT_NEAR(*d.value[kStatSigmaXyz], *d.value[kStatS0], 1e-12);
-    EXPECT_NEAR(prev.value[kStatSigmaXyz], std::sqrt(15.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sx, std::sqrt(6.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sy, std::sqrt(12.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sz, std::sqrt(27.0 / 5.0), 1e-6);
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], 3.0, 1e-6);
+    EXPECT_NEAR(*d.value[kStatS0], std::sqrt(3.0), 1e-6);
+    EXPECT_NEAR(prev.value[kStatSigmaXyz], 3.0, 1e-6);
 }
 
 // In the R Dist mode each point is one distance observation: s0 is that of the distances, not of
