@@ -133,7 +133,7 @@ TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
     }
     f.panel().setEstimate(kRDist, true);
     ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-    double sumSquares = 0;
+    double sumSquares = 0, axisSquares[3] = {0, 0, 0};
     for (std::int32_t k = 1; k <= 8; ++k) {
         double t[3];
         transformPoint(f.job, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)], t[0],
@@ -141,11 +141,23 @@ TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
         const double D = std::hypot(t[0] - f.job.OCS_X[k], t[1] - f.job.OCS_Y[k],
                                     t[2] - f.job.OCS_Z[static_cast<std::size_t>(k)]);
         sumSquares += (f.job.RDist() - D) * (f.job.RDist() - D);
+        axisSquares[(k - 1) % 3] += (f.job.RDist() - D) * (f.job.RDist() - D);
     }
     PrevStats prev;
     const StatisticsDisplay d = computeStatistics(f.results(), prev);
     // Eight distances less seven unknowns (six and R Dist).
     EXPECT_NEAR(d.S0, std::sqrt(sumSquares / (8 - 7)), 1e-6 * d.S0);
+    // The axis sigmas take the distance rows 1, 4, 7 / 2, 5, 8 / 3, 6, each over its share 3/8,
+    // 3/8 and 2/8 of that redundancy.
+    const double share[3] = {3.0 / 8, 3.0 / 8, 2.0 / 8};
+    const double axis[3] = {d.Sx, d.Sy, d.Sz};
+    double xyz = 0;
+    for (int a = 0; a < 3; ++a) {
+        const double expected = std::sqrt(axisSquares[a] / ((8 - 7) * share[a]));
+        EXPECT_NEAR(axis[a], expected, 1e-6 * expected) << a;
+        xyz += expected * expected;
+    }
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(xyz), 1e-6 * std::sqrt(xyz));
     // The extremes come from the spread triples, the per-point deviations MCSt - OCS.
     EXPECT_NEAR(*d.value[kStatMaxX], f.results().Residuals(3 * d.extremePoint[kExtMaxX] - 2, 1), 1e-12);
 }
