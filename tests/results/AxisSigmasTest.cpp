@@ -152,7 +152,8 @@ TEST(AxisSigmas, AnOpenValueTakesNoShareOfTheRedundancy) {
     const testing::AxisSigmas determined = testing::axisSigmas(fit, w, 6);
     const testing::AxisSigmas all = testing::axisSigmas(fit, w, 7);
     // 20 observations: the two readings differ by √(14/13), far beyond the tolerance.
-    EXPECT_NEAR(d.statistics->S0, static_cast<double>(determined.s0), 1e-9 * static_cast<double>(determined.s0));
+    EXPECT_NEAR(d.statistics->S0, static_cast<double>(determined.s0),
+                1e-9 * static_cast<double>(determined.s0));
     EXPECT_NEAR(d.statistics->Sx, static_cast<double>(determined.axis[0]),
                 1e-9 * static_cast<double>(determined.axis[0]));
     EXPECT_GT(std::fabs(d.statistics->S0 - static_cast<double>(all.s0)), 1e-3 * static_cast<double>(all.s0));

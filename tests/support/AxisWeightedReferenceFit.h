@@ -23,15 +23,16 @@ namespace kal::testing {
 using CoordinateWeights = std::vector<std::array<double, 3>>;
 
 struct AxisWeightedFit {
-    std::array<long double, 7> value{};             // as SimilarityFit::value
+    std::array<long double, 7> value{};                // as SimilarityFit::value
     std::vector<std::array<long double, 3>> residual;  // OCS − model, per point and axis (mm)
-    long double sum = 0;                           // Σ w·r²
-    int unknowns = 0;                              // the free unknowns
+    long double sum = 0;                               // Σ w·r²
+    int unknowns = 0;                                  // the free unknowns
 };
 
 inline AxisWeightedFit fitSimilarityAxisWeighted(const std::vector<std::array<double, 3>>& mcs,
                                                  const std::vector<std::array<double, 3>>& ocs,
-                                                 const CoordinateWeights& w, const std::array<bool, 7>& free) {
+                                                 const CoordinateWeights& w,
+                                                 const std::array<bool, 7>& free) {
     using namespace reference_detail;
     const std::size_t n = mcs.size();
     const SimilarityFit closed = fitSimilarity(mcs, ocs, {}, free[6]);
@@ -76,7 +77,8 @@ inline AxisWeightedFit fitSimilarityAxisWeighted(const std::vector<std::array<do
                 J[c].resize(n);
                 // The model's derivative is minus that of the residual.
                 for (std::size_t i = 0; i < n; ++i)
-                    for (std::size_t ax = 0; ax < 3; ++ax) J[c][i][ax] = (minus[i][ax] - plus[i][ax]) / (2 * h);
+                    for (std::size_t ax = 0; ax < 3; ++ax)
+                        J[c][i][ax] = (minus[i][ax] - plus[i][ax]) / (2 * h);
             }
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t ax = 0; ax < 3; ++ax) {
@@ -109,8 +111,8 @@ inline AxisWeightedFit fitSimilarityAxisWeighted(const std::vector<std::array<do
     for (int s = 0; s < 8; ++s) {
         auto p = start;
         if (s > 0) {
-            // Moved starts: the translations by 5 mm, the angles by 0.02 rad, the scale by 1e-3, with
-            // the signs of the start's number.
+            // Moved starts: the translations by ±5 mm, the angles by ±0.02 rad, the scale by ±1e-3,
+            // the signs taken from the bits of the start's index.
             for (std::size_t k = 0; k < 7; ++k) {
                 if (!free[k]) continue;
                 const long double sign = ((s >> (k % 3)) & 1) ? 1 : -1;
