@@ -1,6 +1,7 @@
 #include "engine/Sigma.h"
 
 #include <cmath>
+#include <cstddef>
 #include <stdexcept>
 
 #include "shared/Errors.h"
@@ -13,20 +14,28 @@ namespace {
 template <class V, class W>
 bool sigmaOver(std::int32_t rows, std::int32_t nU, V vAt, W pAt, double& s0, double& sx, double& sy,
                double& sz) {
-    double q[3] = {0, 0, 0}, sp = 0.0;
+    double q[3] = {0, 0, 0}, p[3] = {0, 0, 0}, sp = 0.0;
     for (std::int32_t i = 1; i <= rows; ++i) {
         const double vi = vAt(i), pi = pAt(i);
         const double vp = vi * pi;
-        if (vp != 0.0 && vi != 0.0) q[(i - 1) % 3] += vp * vi;
+        const auto axis = static_cast<std::size_t>((i - 1) % 3);
+        if (vp != 0.0 && vi != 0.0) q[axis] += vp * vi;
+        p[axis] += pi;
         sp += pi;
     }
     s0 = sx = sy = sz = 0.0;
     const double redundancy = sp - nU;
     if (!(redundancy > 0.0)) return false;
     s0 = checkedFinite(std::sqrt((q[0] + q[1] + q[2]) / redundancy), "s0");
-    sx = checkedFinite(std::sqrt(q[0] / redundancy), "sigma x");
-    sy = checkedFinite(std::sqrt(q[1] / redundancy), "sigma y");
-    sz = checkedFinite(std::sqrt(q[2] / redundancy), "sigma z");
+    // Each axis carries its share r · p_axis / ΣP of the redundancy (see the header); an axis
+    // whose rows all weigh 0 has no square sum and no share.
+    const auto axisSigma = [&](std::size_t axis, const char* what) {
+        if (!(p[axis] > 0.0)) return 0.0;
+        return checkedFinite(std::sqrt(q[axis] / (redundancy * (p[axis] / sp))), what);
+    };
+    sx = axisSigma(0, "sigma x");
+    sy = axisSigma(1, "sigma y");
+    sz = axisSigma(2, "sigma z");
     return true;
 }
 

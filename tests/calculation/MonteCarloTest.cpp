@@ -211,16 +211,16 @@ TEST(MonteCarlo, EachAxisTakesItsOwnSigma) {
         const double spread = standardDeviation(f.job.McRuns[static_cast<std::size_t>(slots[j])]);
         EXPECT_NEAR(spread / (sigmas[j] / std::sqrt(30.0)), 1.0, 0.25);
     }
-    // Sigma xyz of a run is its s0: the three axes' noise together, the root mean square
-    // √((0.2² + 0.05² + 0.1²) / 3) of one coordinate, over the redundancy.
+    // Sigma xyz of a run is the 3D scatter: each axis sigma estimates its own axis's noise, so
+    // sigma xyz comes out near √(0.2² + 0.05² + 0.1²).
     double mean = 0;
     for (std::int32_t i = 1; i <= 200; ++i)
         mean += f.job.McRuns[kParamCount + 1][static_cast<std::size_t>(i)] / 200;
-    EXPECT_NEAR(mean, std::sqrt((0.04 + 0.0025 + 0.01) / 3), 0.01);
+    EXPECT_NEAR(mean, std::sqrt(0.04 + 0.0025 + 0.01), 0.01);
 }
 
-// Every run stores its sigma xyz; it takes all three axis sigmas: Σv² of 2, 4 and 9 over the
-// redundancy 6 − 1 give √(15 / 5), the run's s0.
+// Every run stores its sigma xyz; it takes all three axis sigmas: Σv² of 2, 4 and 9, each over its
+// share 5/3 of the redundancy 6 − 1, give √(45 / 5) = 3, √3 times the run's s0.
 TEST(MonteCarlo, SigmaXyzOfARunTakesAllThreeAxes) {
     CalculationFixture f;
     CalcResults r;
@@ -233,10 +233,10 @@ TEST(MonteCarlo, SigmaXyzOfARunTakesAllThreeAxes) {
     EngineContext engine;
     testing::RecordingView view;
     CalcSession session{f.job, f.panel(), r, engine, view, f.jobEvents};
-    EXPECT_NEAR(sigmaXyzOf(session), std::sqrt(15.0 / 5), 1e-6);
-    EXPECT_NEAR(f.job.SigmaXyz, std::sqrt(15.0 / 5), 1e-6);
-    EXPECT_NEAR(r.Sz, std::sqrt(9.0 / 5), 1e-6);
-    EXPECT_NEAR(r.S0, f.job.SigmaXyz, 1e-12);
+    EXPECT_NEAR(sigmaXyzOf(session), 3.0, 1e-6);
+    EXPECT_NEAR(f.job.SigmaXyz, 3.0, 1e-6);
+    EXPECT_NEAR(r.Sz, std::sqrt(27.0 / 5), 1e-6);
+    EXPECT_NEAR(r.S0, std::sqrt(15.0 / 5), 1e-12);
 }
 
 // R Dist with Monte Carlo: every run starts from the undisturbed solution and, settling there, needs

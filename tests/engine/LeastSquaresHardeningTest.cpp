@@ -506,9 +506,10 @@ TEST(SolveLeastSquares, RDistSigmasWeighEachPointByItsZFlag) {
         vv += h.results.Residuals(i, 1) * h.results.Residuals(i, 1);
         if (i % 3 == 1) vx += h.results.Residuals(i, 1) * h.results.Residuals(i, 1);
     }
-    // The redundancy: n - 1 used distances less 7 unknowns, in s0 and in the axis sigmas alike.
+    // The redundancy: n - 1 used distances less 7 unknowns; sigma x takes the share of its five
+    // used rows 1, 4, 7, 10, 13.
     EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (n - 1 - u)));
-    EXPECT_DOUBLE_EQ(sx, std::sqrt(vx / (n - 1 - u)));  // rows 1, 4, 7, 10, 13
+    EXPECT_DOUBLE_EQ(sx, std::sqrt(vx / ((n - 1 - u) * 5.0 / (n - 1))));
     EXPECT_LT(s0, 0.05);
 }
 

@@ -7,8 +7,9 @@
 namespace kal {
 namespace {
 
-// s0 and the axis sigmas divide by the redundancy, the weight sum less the unknowns, so that
-// sx² + sy² + sz² = s0²; with no redundancy there is no sigma.
+// s0 divides by the redundancy r, the weight sum less the unknowns, and each axis sigma by its
+// axis's share of it, r · p_axis / ΣP (r/3 with equal weights, so that sx² + sy² + sz² = 3 · s0²);
+// with no redundancy there is no sigma.
 TEST(CalculateSigma, DividesByTheRedundancy) {
     const std::int32_t n = 4, nObs = 3 * n;
     Matrix v(nObs, 1), P(nObs, 1);
@@ -22,8 +23,22 @@ TEST(CalculateSigma, DividesByTheRedundancy) {
     double s0, sx, sy, sz;
     EXPECT_TRUE(calculateSigma(v, P, 6, nObs, s0, sx, sy, sz));
     EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (3 * n - 6)));
-    EXPECT_DOUBLE_EQ(sx, std::sqrt(qx / (3 * n - 6)));
-    EXPECT_DOUBLE_EQ(sx * sx + sy * sy + sz * sz, s0 * s0);
+    EXPECT_DOUBLE_EQ(sx, std::sqrt(qx / ((3 * n - 6) / 3.0)));
+    EXPECT_DOUBLE_EQ(sx * sx + sy * sy + sz * sz, 3 * s0 * s0);
+
+    // Unequal axis weights: x rows 2, y rows 1, z rows 0 give the weight sum 12, the redundancy
+    // 12 − 3 and the shares 9 · 8/12 and 9 · 4/12; z has no share and no sigma.
+    Matrix axisWeighted(nObs, 1);
+    double qy = 0;
+    for (std::int32_t k = 1; k <= nObs; ++k) {
+        axisWeighted(k, 1) = k % 3 == 1 ? 2.0 : k % 3 == 2 ? 1.0 : 0.0;
+        if (k % 3 == 2) qy += v(k, 1) * v(k, 1);
+    }
+    EXPECT_TRUE(calculateSigma(v, axisWeighted, 3, nObs, s0, sx, sy, sz));
+    EXPECT_DOUBLE_EQ(s0, std::sqrt((2 * qx + qy) / 9));
+    EXPECT_DOUBLE_EQ(sx, std::sqrt(2 * qx / (9 * 8 / 12.0)));
+    EXPECT_DOUBLE_EQ(sy, std::sqrt(qy / (9 * 4 / 12.0)));
+    EXPECT_EQ(sz, 0.0);
 
     // Weights count as observations: a half weight on every row halves the weight sum.
     Matrix half(nObs, 1);
@@ -78,10 +93,11 @@ TEST(CalculateSigmaDistanceRows, WeighsEachPointByItsZWeightWhenItsXWeightDiffer
     EXPECT_TRUE(calculateSigmaDistanceRows(v, P, 2, 4, s0, sx, sy, sz));
     const double redundancy = 2 + 0 + 0.5 + 1 - 2;
     EXPECT_DOUBLE_EQ(s0, std::sqrt((2 * 0.09 + 0.5 * 0.04 + 0.01) / redundancy));
-    // The axis sigmas take the distance rows 1, 4, ... / 2, 5, ... / 3, 6, ..., with the same denominator.
-    EXPECT_DOUBLE_EQ(sx, std::sqrt((2 * 0.09 + 1 * 0.01) / redundancy));
+    // The axis sigmas take the distance rows 1, 4, ... / 2, 5, ... / 3, 6, ..., each over its share
+    // of the redundancy: rows 1 and 4 weigh 2 + 1 of 3.5, row 3 weighs 0.5, row 2 nothing.
+    EXPECT_DOUBLE_EQ(sx, std::sqrt((2 * 0.09 + 1 * 0.01) / (redundancy * 3 / 3.5)));
     EXPECT_DOUBLE_EQ(sy, 0.0);
-    EXPECT_DOUBLE_EQ(sz, std::sqrt(0.5 * 0.04 / redundancy));
+    EXPECT_DOUBLE_EQ(sz, std::sqrt(0.5 * 0.04 / (redundancy * 0.5 / 3.5)));
 }
 
 }  // namespace

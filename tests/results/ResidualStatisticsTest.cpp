@@ -90,7 +90,8 @@ TEST(ResidualStatistics, FreshWindowShowsEveryArrowRedThenSmallerMagnitudesTurnG
         EXPECT_EQ(better.arrow[static_cast<std::size_t>(q)], Arrow::Green) << q;
 }
 
-// s0 and the axis sigmas divide by the redundancy: six used observations less one unknown.
+// s0 divides by the redundancy, six used observations less one unknown, and each axis sigma by
+// its share of it, a third.
 TEST(ResidualStatistics, SigmasFollowTheWeightedResiduals) {
     PrevStats prev;
     CalcResults r = adjustment({1, 0, 0, 1, 0, 0}, {1, 1, 1, 1, 1, 1});
@@ -98,23 +99,23 @@ TEST(ResidualStatistics, SigmasFollowTheWeightedResiduals) {
     const auto d = computeStatistics(r, prev);
     EXPECT_TRUE(d.redundant);
     EXPECT_NEAR(d.S0, std::sqrt(2.0 / 5.0), 1e-9);
-    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 5.0), 1e-9);
+    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / (5.0 / 3)), 1e-9);
     EXPECT_NEAR(*d.value[kStatSigmaXyz], d.Sx, 1e-12);  // sy = sz = 0
 }
 
-// Sigma xyz takes every axis: with Σv² of 2, 4 and 9 on x, y and z over a redundancy of 5 it is
-// √(15 / 5), s0 itself (sx² + sy² + sz² = s0²), which no sum of two of them gives.
+// Sigma xyz takes every axis: with Σv² of 2, 4 and 9 on x, y and z, each over its share 5/3 of the
+// redundancy 5, it is √(45 / 5) = 3, √3 · s0, which no sum of two of them gives.
 TEST(ResidualStatistics, SigmaXyzIsBuiltFromAllThreeAxisSigmas) {
     PrevStats prev;
     CalcResults r = adjustment({1, 2, 0, 1, 0, 3}, std::vector<double>(6, 1.0));
     r.UnknownCount = 1;
     const auto d = computeStatistics(r, prev);
-    EXPECT_NEAR(d.Sx, std::sqrt(2.0 / 5.0), 1e-6);
-    EXPECT_NEAR(d.Sy, std::sqrt(4.0 / 5.0), 1e-6);
-    EXPECT_NEAR(d.Sz, std::sqrt(9.0 / 5.0), 1e-6);
-    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(15.0 / 5.0), 1e-6);
-    EXPECT_NEAR(*d.value[kStatSigmaXyz], *d.value[kStatS0], 1e-12);
-    EXPECT_NEAR(prev.value[kStatSigmaXyz], std::sqrt(15.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sx, std::sqrt(6.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sy, std::sqrt(12.0 / 5.0), 1e-6);
+    EXPECT_NEAR(d.Sz, std::sqrt(27.0 / 5.0), 1e-6);
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], 3.0, 1e-6);
+    EXPECT_NEAR(*d.value[kStatS0], std::sqrt(3.0), 1e-6);
+    EXPECT_NEAR(prev.value[kStatSigmaXyz], 3.0, 1e-6);
 }
 
 // In the R Dist mode each point is one distance observation: s0 is that of the distances, not of
@@ -132,7 +133,7 @@ TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
     }
     f.panel().setEstimate(kRDist, true);
     ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-    double sumSquares = 0;
+    double sumSquares = 0, axisSquares[3] = {0, 0, 0};
     for (std::int32_t k = 1; k <= 8; ++k) {
         double t[3];
         transformPoint(f.job, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)], t[0],
@@ -140,11 +141,23 @@ TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
         const double D = std::hypot(t[0] - f.job.OCS_X[k], t[1] - f.job.OCS_Y[k],
                                     t[2] - f.job.OCS_Z[static_cast<std::size_t>(k)]);
         sumSquares += (f.job.RDist() - D) * (f.job.RDist() - D);
+        axisSquares[(k - 1) % 3] += (f.job.RDist() - D) * (f.job.RDist() - D);
     }
     PrevStats prev;
     const StatisticsDisplay d = computeStatistics(f.results(), prev);
     // Eight distances less seven unknowns (six and R Dist).
     EXPECT_NEAR(d.S0, std::sqrt(sumSquares / (8 - 7)), 1e-6 * d.S0);
+    // The axis sigmas take the distance rows 1, 4, 7 / 2, 5, 8 / 3, 6, each over its share 3/8,
+    // 3/8 and 2/8 of that redundancy.
+    const double share[3] = {3.0 / 8, 3.0 / 8, 2.0 / 8};
+    const double axis[3] = {d.Sx, d.Sy, d.Sz};
+    double xyz = 0;
+    for (int a = 0; a < 3; ++a) {
+        const double expected = std::sqrt(axisSquares[a] / ((8 - 7) * share[a]));
+        EXPECT_NEAR(axis[a], expected, 1e-6 * expected) << a;
+        xyz += expected * expected;
+    }
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(xyz), 1e-6 * std::sqrt(xyz));
     // The extremes come from the spread triples, the per-point deviations MCSt - OCS.
     EXPECT_NEAR(*d.value[kStatMaxX], f.results().Residuals(3 * d.extremePoint[kExtMaxX] - 2, 1), 1e-12);
 }

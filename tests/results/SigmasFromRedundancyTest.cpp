@@ -67,9 +67,10 @@ TEST(SigmasFromRedundancy, S0AndEverySigmaEqualThoseOfAnIndependentFit) {
         ASSERT_TRUE(d.statistics);
         const StatisticsDisplay& s = *d.statistics;
         EXPECT_NEAR(s.S0, static_cast<double>(best.s0), 1e-9 * static_cast<double>(best.s0));
-        // The axis sigmas share the denominator: their squares add up to s0², which sigma xyz shows.
-        EXPECT_NEAR(s.Sx * s.Sx + s.Sy * s.Sy + s.Sz * s.Sz, s.S0 * s.S0, 1e-12 * s.S0 * s.S0);
-        EXPECT_NEAR(*s.value[kStatSigmaXyz], s.S0, 1e-12 * s.S0);
+        // Each axis sigma takes a third of the redundancy: their squares add up to 3 · s0², which
+        // sigma xyz shows.
+        EXPECT_NEAR(s.Sx * s.Sx + s.Sy * s.Sy + s.Sz * s.Sz, 3 * s.S0 * s.S0, 1e-12 * s.S0 * s.S0);
+        EXPECT_NEAR(*s.value[kStatSigmaXyz], std::sqrt(3.0) * s.S0, 1e-12 * s.S0);
         const int slots[7] = {kTraX, kTraY, kTraZ, kRotX, kRotY, kRotZ, kScaleXYZ};
         for (int k = 0; k < best.unknowns; ++k) {
             const auto slot = static_cast<std::size_t>(slots[k]);
