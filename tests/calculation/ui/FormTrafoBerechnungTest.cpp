@@ -19,6 +19,7 @@
 #include "calculation/CalculationWindowLayout.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
 #include "platform/Regional.h"
+#include "shared/IniSettings.h"
 #include "shared/WindowPos.h"
 #include "shell/CalculationWindowSwitch.h"
 #include "shell/JobCommands.h"
@@ -406,6 +407,50 @@ TEST(FormTrafoBerechnung, GimbalLockColoursAtOnceAndAsksAfterTheCalculation) {
     EXPECT_EQ(w.row(kRotY).value->palette().color(QPalette::Base), QColor(255, 255, 255));
     QCoreApplication::processEvents();
     EXPECT_EQ(s.prompter.shown().size(), 1u);
+}
+
+// A gimbal-lock border at the top of what the settings take, π/2 itself or "1.5707963267949" as
+// their own warning names the largest, asked to fix rot x when the window opened and at every
+// Calculate of the demo job, whose rot y' is 0°. Such a border asks nothing at 0° and still asks
+// near 90°.
+TEST(FormTrafoBerechnung, ABorderOfNinetyDegreesAsksNothingAtRotYZero) {
+    for (const double border : {std::acos(0.0), 1.5707963267949}) {
+        SCOPED_TRACE(::testing::Message() << "border " << border);
+        Program p;
+        ASSERT_TRUE(p.openDemoJob());
+        p.job.GimbalLockBorder = border;
+        p.job.MaxIteration = kDefaultMaxIteration;
+        const auto questions = [&] {
+            return std::count_if(p.prompter.shown().begin(), p.prompter.shown().end(),
+                                 [](const testing::ShownBox& box) { return box.title == kGimbalLockTitle; });
+        };
+        p.calculationCommand()->trigger();
+        FormTrafoBerechnung* w = p.windows.window();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        w->presetButton(Preset::SevenParameter)->click();
+        w->calculateButton()->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->row(kRotX).estimate->isChecked());
+        ASSERT_TRUE(w->row(kRotZ).estimate->isChecked());
+        EXPECT_NEAR(p.job.RotY(), 0.0, 1e-12);
+        EXPECT_EQ(questions(), 0);
+        EXPECT_EQ(w->row(kRotY).value->palette().color(QPalette::Base), QColor(255, 255, 255));
+
+        // A calculation ending near -90° asks.
+        testing::SyntheticRecipe recipe;
+        recipe.truth.rot[1] = -89.9 * kPi / 180;
+        Standalone s(testing::makeSyntheticJob(recipe));
+        s.job.GimbalLockBorder = border;
+        s.job.ParamState = {};
+        FormTrafoBerechnung& near = s.open();
+        s.prompter.answer(platform::Answer::No);
+        near.calculateButton()->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.prompter.shown().size(), 1u);
+        EXPECT_EQ(s.prompter.shown()[0].title, kGimbalLockTitle);
+        EXPECT_EQ(near.row(kRotY).value->palette().color(QPalette::Base), QColor(255, 0, 0));
+    }
 }
 
 // The question is waiting when another calculation starts, and that calculation lets events
