@@ -1,7 +1,9 @@
 #include "calculation/GimbalLock.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "shared/IniSettings.h"
 #include "shared/NumberText.h"
 #include "shared/Units.h"
 
@@ -27,9 +29,11 @@ bool gimbalLockNear(const std::string& rotYText, double angleFactor, double bord
     } catch (const std::exception&) {
         return false;  // a text that reads as no angle is no lock
     }
-    constexpr double kPi = 3.14159265358979;
-    const double d = std::fabs(std::fabs(v / angleFactor) - kPi / 2);
-    return d < border;
+    // One 90° for the test and for the settings that take the border: a border of 90° warns at
+    // every rot y' but 0°. A border the settings let through above it (π/2 as the settings file
+    // writes it reads back a little larger) is 90° here, or rot y' = 0° would count as near the lock.
+    const double d = std::fabs(std::fabs(v / angleFactor) - kLargestGimbalLockBorder);
+    return d < std::min(border, kLargestGimbalLockBorder);
 }
 
 bool GimbalLockWatch::check(const JobState& job, const ParameterPanel& panel) {

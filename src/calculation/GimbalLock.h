@@ -21,8 +21,8 @@ inline constexpr const char* kGimbalLockTitle = "Multiple Solution Warning - Gim
 extern const char* const kGimbalLockQuestion;
 
 // True when |(|v / angleFactor|) − π/2| < border (radians, strictly) and rot x and rot z'' are both
-// estimated; v is the box text read as an angle box is read (a degrees-minutes-seconds text
-// converted first, "float" and "not used" as 0).
+// estimated; π/2 is kLargestGimbalLockBorder, and a larger border counts as that; v is the box text read as
+// an angle box is read (a degrees-minutes-seconds text converted first, "float" and "not used" as 0).
 bool gimbalLockNear(const std::string& rotYText, double angleFactor, double border, bool rotXEstimated,
                     bool rotZEstimated);
 

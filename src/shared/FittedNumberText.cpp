@@ -123,11 +123,18 @@ std::size_t characterCount(const std::string& text) {
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-}  // namespace
+// A text split around its number, with the shorter forms of the number and the caption that may
+// be cut (see the header).
+struct NumberInText {
+    std::string prefix, number, suffix;
+    std::vector<Form> forms;
+    int significant = 0;
+    // The caption before the number when it holds no digit, without its closing ": ", "=" and
+    // blanks; nullopt where the caption may not be cut.
+    std::optional<std::string> caption;
+};
 
-std::string fittedNumberText(const std::string& text, const TextFits& fits) {
-    if (!fits || fits(text)) return text;
-
+std::optional<NumberInText> numberInText(const std::string& text) {
     // The last token between blanks that is a number.
     std::optional<ShownNumber> number;
     std::size_t begin = 0, end = 0;
@@ -142,30 +149,70 @@ std::string fittedNumberText(const std::string& text, const TextFits& fits) {
             break;
         }
     }
-    if (!number) return text;
-    const std::string prefix = text.substr(0, begin), suffix = text.substr(end);
-    const bool captionOnly = std::none_of(prefix.begin(), prefix.end(), isDigit);
-
-    const std::vector<Form> forms = shorterForms(*number, captionOnly);
-    for (const Form& f : forms)
-        if (const std::string shown = prefix + f.text + suffix; fits(shown)) return shown;
-
+    if (!number) return std::nullopt;
+    NumberInText n;
+    n.prefix = text.substr(0, begin);
+    n.number = text.substr(begin, end - begin);
+    n.suffix = text.substr(end);
+    n.significant = number->significant;
+    const bool captionOnly = std::none_of(n.prefix.begin(), n.prefix.end(), isDigit);
+    n.forms = shorterForms(*number, captionOnly);
     if (captionOnly) {
-        // The caption cut short, its number whole: the number's digits first, then the caption's.
-        std::string caption = prefix;
+        std::string caption = n.prefix;
         while (!caption.empty() &&
                (isBlank(caption.back()) || caption.back() == ':' || caption.back() == '='))
             caption.pop_back();
-        std::vector<Form> all{{text.substr(begin, end - begin), number->significant}};
-        all.insert(all.end(), forms.begin(), forms.end());
+        n.caption = std::move(caption);
+    }
+    return n;
+}
+
+// The caption cut to its first `characters` characters and marked, before the number form `f`.
+std::string cutCaptionText(const NumberInText& n, std::size_t characters, const std::string& f) {
+    std::string cut = firstCharacters(*n.caption, characters);
+    while (!cut.empty() && isBlank(cut.back())) cut.pop_back();
+    return cut + kMark + " " + f + n.suffix;
+}
+
+}  // namespace
+
+std::string fittedNumberText(const std::string& text, const TextFits& fits) {
+    if (!fits || fits(text)) return text;
+    const std::optional<NumberInText> n = numberInText(text);
+    if (!n) return text;
+
+    for (const Form& f : n->forms)
+        if (const std::string shown = n->prefix + f.text + n->suffix; fits(shown)) return shown;
+
+    if (n->caption) {
+        // The caption cut short, its number whole: the number's digits first, then the caption's.
+        std::vector<Form> all{{n->number, n->significant}};
+        all.insert(all.end(), n->forms.begin(), n->forms.end());
         for (const Form& f : all)
-            for (std::size_t k = characterCount(caption); k-- > 1;) {
-                std::string cut = firstCharacters(caption, k);
-                while (!cut.empty() && isBlank(cut.back())) cut.pop_back();
-                if (const std::string shown = cut + kMark + " " + f.text + suffix; fits(shown)) return shown;
-            }
+            for (std::size_t k = characterCount(*n->caption); k-- > 1;)
+                if (const std::string shown = cutCaptionText(*n, k, f.text); fits(shown)) return shown;
     }
     return fits(kMark) ? kMark : std::string();
+}
+
+std::string narrowestFittedNumberText(const std::string& text, const TextWidth& width) {
+    const std::optional<NumberInText> n = numberInText(text);
+    if (!n || !width) return text;
+    std::string narrowest = text;
+    int least = width(text);
+    auto consider = [&](std::string candidate) {
+        if (const int w = width(candidate); w < least) {
+            least = w;
+            narrowest = std::move(candidate);
+        }
+    };
+    for (const Form& f : n->forms) consider(n->prefix + f.text + n->suffix);
+    // A caption keeps at least its first character (fittedNumberText cuts no further).
+    if (n->caption && characterCount(*n->caption) > 1) {
+        consider(cutCaptionText(*n, 1, n->number));
+        for (const Form& f : n->forms) consider(cutCaptionText(*n, 1, f.text));
+    }
+    return narrowest;
 }
 
 }  // namespace kal

@@ -21,7 +21,8 @@
 // angle) only loses decimals: an exponent or a cut caption would change what the numbers before
 // it say. A text without such a number (a name, a message) is returned unchanged.
 //
-// Cost: O(f · c) calls of `fits` at worst, f the forms (at most 32) and c the caption's characters.
+// Cost: O(f · c) calls of `fits` at worst, f the forms (at most 32) and c the caption's characters;
+// narrowestFittedNumberText measures O(f) texts.
 #include <functional>
 #include <string>
 
@@ -31,5 +32,14 @@ namespace kal {
 using TextFits = std::function<bool(const std::string& text)>;
 
 std::string fittedNumberText(const std::string& text, const TextFits& fits);
+
+// The width a text takes where it is shown.
+using TextWidth = std::function<int(const std::string& text)>;
+
+// The narrowest text fittedNumberText makes of `text` short of "…" alone: the number in its
+// narrowest form, behind the caption cut to its first character where the caption may be cut. A
+// room as wide as it shows the number; a narrower one shows "…" or nothing. A text without a
+// number is returned as it is (it is never shortened).
+std::string narrowestFittedNumberText(const std::string& text, const TextWidth& width);
 
 }  // namespace kal

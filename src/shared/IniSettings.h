@@ -32,12 +32,14 @@ std::vector<std::string> readAllIniSettings(JobState& job);
 // The iteration limit of a new settings file, and of one that holds no usable limit.
 inline constexpr std::int16_t kDefaultMaxIteration = 100;
 
-// The largest gimbal-lock border, in radians: 90°. The border is the distance of rot y' from ±90°
-// within which the calculation window warns, so a larger one would warn at every rot y'.
+// The largest gimbal-lock border, in radians: 90°, and the 90° the calculation window's gimbal-lock
+// test measures rot y' from (gimbalLockNear). The border is the distance of rot y' from ±90° within
+// which the window warns, so a larger one would warn at every rot y', 0° included.
 inline constexpr double kLargestGimbalLockBorder = kPi / 2;
 
 // Whether `radians` is a usable gimbal-lock border: 0 (never warn) to 90°. The settings file keeps
-// 15 digits, so π/2 written there may read back a little above it; that much is let through.
+// 15 digits, so π/2 written there may read back a little above it; that much is let through, and
+// the gimbal-lock test takes it as 90°.
 inline bool isGimbalLockBorder(double radians) {
     return radians >= 0.0 && radians <= kLargestGimbalLockBorder * (1.0 + 1e-12);
 }

@@ -7,7 +7,9 @@
 #include "calculation/OneCalculation.h"
 #include "engine/SyntheticJob.h"
 #include "results/ResultDisplay.h"
+#include "shared/IniSettings.h"
 #include "support/CalculationFixture.h"
+#include "support/TempDir.h"
 
 namespace kal {
 namespace {
@@ -33,6 +35,41 @@ TEST(GimbalLock, WarnsNearNinetyDegreesOnlyWhileRotXAndRotZAreEstimated) {
     // Gon: 99.9 gon is 0.0016 rad from the lock.
     EXPECT_TRUE(gimbalLockNear("99.9", 200 / kPi, 0.01, true, true));
     EXPECT_FALSE(gimbalLockNear("89.9", 0, 0.01, true, true));  // units not fixed yet
+}
+
+// The largest border the settings take is 90°, and the test measures rot y' from that same 90°: a
+// border at the top, however the settings file holds it (π/2 written with 15 or 17 digits, or read
+// back a little above π/2), never warns at rot y' = 0° and still warns anywhere near ±90°. Before,
+// the settings took borders above the test's 90°, "1.5707963267949" among them (the largest border
+// their own warning names), and every calculation ending at rot y' = 0° asked to fix rot x.
+TEST(GimbalLock, NoBorderTheSettingsTakeWarnsAtRotYZero) {
+    const double degree = 180 / kPi;
+    struct RotY {
+        const char* text;
+        double angleFactor;
+        bool warns;
+    };
+    const RotY rotYs[] = {
+        {"0", degree, false},  {"0.0000", degree, false}, {"-0.0000", degree, false},
+        {"0", 1.0, false},     {"89.9", degree, true},    {"-89.9", degree, true},
+        {"90", degree, true},  {"-90", degree, true},     {"0.0001", degree, true},
+        {"-45", degree, true}, {"1.5707", 1.0, true},     {"100", 200 / kPi, true},
+    };
+    testing::TempDir dir;
+    for (const char* border :
+         {"1.5707963267949", "1.5707963267948966", "1.570796326794895", "1.5707963267964"}) {
+        SCOPED_TRACE(std::string("GimbalLockBorder=") + border);
+        JobState job;
+        job.IniFilePath = dir.write("k.ini", std::string("[Global]\r\nMaxIteration=100\r\nOmrivel_Etta=1E-09"
+                                                         "\r\n\r\n[Settings]\r\nGimbalLockBorder=") +
+                                                 border + "\r\n\r\n[LastEntry]\r\n");
+        const auto warnings = readAllIniSettings(job);
+        ASSERT_TRUE(warnings.empty()) << warnings.front();
+        ASSERT_GT(job.GimbalLockBorder, 1.5707963);
+        for (const RotY& r : rotYs)
+            EXPECT_EQ(gimbalLockNear(r.text, r.angleFactor, job.GimbalLockBorder, true, true), r.warns)
+                << "rot y' " << r.text << " (factor " << r.angleFactor << ")";
+    }
 }
 
 // A calculation that ends near the lock colours the box while it runs; the question waits until

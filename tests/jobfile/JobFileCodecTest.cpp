@@ -6,6 +6,7 @@
 #include "jobfile/JobFileReader.h"
 #include "jobfile/JobFileWriter.h"
 #include "jobfile/ViewRecordCodec.h"
+#include "shared/Units.h"
 #include "support/ByteBuilder.h"
 #include "support/SampleJobs.h"
 
@@ -264,6 +265,55 @@ TEST(JobFileCodec, AProfileVertexBeyondTheCoordinateLimitIsRefusedInRadiusAndHei
             const std::string text = e.what();
             EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
             EXPECT_NE(text.find("is too large for a calculation"), std::string::npos) << text;
+        }
+    }
+}
+
+// The robot angles are held to the angle limit in either robot mode: the quaternion mode's angles
+// feed the same use-ABC terms as the KUKA mode's, so an angle beyond ±1E+06° is refused at the
+// door in both, with the same message, and one at the limit opens in both.
+TEST(JobFileCodec, ARobotAngleBeyondTheLimitIsRefusedInTheQuaternionModeAsInTheKukaMode) {
+    const double degree = kUnitPi / 180;
+    struct Case {
+        bool kuka, quaternion;
+        std::int32_t row;
+        int column;
+        double radians;
+        const char* refusal;  // empty: opens
+    };
+    const Case cases[] = {
+        {true, false, 2, 2, 1000000.5 * degree,
+         "OCS point \"P2\": its B angle 1.0000005E+06 degree is too large for a calculation"},
+        {false, true, 2, 2, 1000000.5 * degree,
+         "OCS point \"P2\": its B angle 1.0000005E+06 degree is too large for a calculation"},
+        {false, true, 3, 1, -1e300,
+         "OCS point \"P3\": its A angle -5.729578E+301 degree is too large for a calculation"},
+        {false, true, 1, 3, 1e6 * degree, ""},
+        {true, false, 1, 3, -1e6 * degree, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.kuka ? "KUKA" : "quaternion") << " mode, row " << c.row
+                                          << ", column " << c.column << ": " << c.radians << " rad");
+        JobState job = testing::makePointJob(3);
+        job.AngleUnitName = "degree";
+        job.KukaOcsMode = c.kuka;
+        job.QuatOcsMode = c.quaternion;
+        job.OcsAngles.resize(3, 3);
+        job.OcsAngles(c.row, c.column) = c.radians;
+        const std::string bytes = write(job);
+        if (*c.refusal == '\0') {
+            const JobState opened = read(bytes).job;
+            EXPECT_EQ(opened.QuatOcsMode, c.quaternion);
+            EXPECT_EQ(opened.OcsAngles(c.row, c.column), c.radians);
+            continue;
+        }
+        try {
+            read(bytes);
+            ADD_FAILURE() << "the job file was read";
+        } catch (const JobFileCoordinateError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+            EXPECT_FALSE(e.offsetVector());
         }
     }
 }

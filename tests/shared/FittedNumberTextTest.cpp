@@ -76,6 +76,45 @@ TEST(FittedNumberText, ANumberIsShownWholeOrShorterNeverCut) {
     }
 }
 
+// The narrowest text is the one a room just wide enough for it shows (or one as wide): the
+// number, whole or shorter, never "…" alone; a room any narrower shows no number at all. A status
+// bar gives a panel that width at least, or hides it.
+TEST(FittedNumberText, TheNarrowestTextIsTheLeastRoomThatStillShowsTheNumber) {
+    const auto characters = [](const std::string& t) {
+        int n = 0;
+        for (const unsigned char c : t) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    struct Case {
+        const char* text;
+        const char* narrowest;
+    };
+    const Case cases[] = {
+        {"Convergence Ratio: 186.700", "C\u2026 187"},
+        {"delta x(i): 1.5E-05", "d\u2026 2E-05"},
+        {"Iteration  1234567", "I\u2026 1E+06"},
+        {"116703366000.0", "1E+11"},
+        {"-1234.567", "-1235"},
+        {"0.0004", "4E-04"},
+        {"x: 1234.567", "x: 1235"},         // a caption of one character is not cut
+        {" 12  30 15.1234", " 12  30 15"},  // the seconds of an angle only lose decimals
+        {"Solved", "Solved"},               // no number: never shortened
+        {"...ready", "...ready"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string narrowest = narrowestFittedNumberText(c.text, characters);
+        EXPECT_EQ(narrowest, c.narrowest);
+        const auto n = static_cast<std::size_t>(characters(narrowest));
+        const std::string shown = fittedNumberText(c.text, room(n));
+        EXPECT_EQ(characters(shown), characters(narrowest)) << shown;
+        if (n == 0 || std::string(c.text) == narrowest) continue;
+        const std::string narrower = fittedNumberText(c.text, room(n - 1));
+        EXPECT_TRUE(narrower == "\u2026" || narrower.empty()) << narrower;
+    }
+}
+
 TEST(FittedNumberText, TheTextsDecimalSeparatorIsKept) {
     for (const char regional : {'.', ','}) {
         SCOPED_TRACE(regional);

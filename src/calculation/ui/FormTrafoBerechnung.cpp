@@ -19,6 +19,7 @@
 #include "shared/Units.h"
 #include "shared/WindowPos.h"
 #include "shared/ui/GridColumnWidths.h"
+#include "shared/ui/StatusPanelRow.h"
 
 namespace kal {
 
@@ -51,6 +52,8 @@ class FormTrafoBerechnung::StatusPanels : public CalcProgress {
     explicit StatusPanels(FormTrafoBerechnung& form) : form_(form) {}
     void setPanelText(int panel, const std::string& text) override { form_.setPanelText(panel, text); }
     void repaint() override {
+        // No events run during a calculation: the panels are placed for their new texts here.
+        if (form_.statusRow_) form_.statusRow_->arrange();
         if (form_.statusBar_) form_.statusBar_->repaint();
     }
 

@@ -37,6 +37,7 @@
 namespace kal {
 
 class GridColumnWidths;
+class StatusPanelRow;
 
 // What the window asks of the program around it. Any may be empty (a test, a window shown alone).
 struct CalculationWindowServices {
@@ -132,8 +133,9 @@ class FormTrafoBerechnung : public QWidget, public CalculationView {
     // those the user set or the settings file gave; a fitted column is fitted again next time.
     void storeColumnWidths();
 
-    // The size at which every control shows without scrolling (the status bar included); the
-    // window itself can be smaller and then scrolls its controls.
+    // The size at which every control shows without scrolling and every status panel shows, whole
+    // or shortened; the window itself can be smaller and then scrolls its controls and hides the
+    // status panels of least importance.
     QSize sizeHint() const override;
 
   signals:
@@ -209,6 +211,7 @@ class FormTrafoBerechnung : public QWidget, public CalculationView {
     QCheckBox *measurement_ = nullptr, *object_ = nullptr, *deviation_ = nullptr;
     PointTable* table_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
+    StatusPanelRow* statusRow_ = nullptr;  // panels 1..9 in the status bar
     QScrollArea* scroll_ = nullptr;  // shows canvas_, which holds every control but the status bar
     QWidget* canvas_ = nullptr;
     std::array<QLabel*, 10> panels_{};

@@ -1,12 +1,14 @@
 // The controls of the calculation window and where the design puts them.
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calculation/CalculationWindowLayout.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
 #include "shared/WindowPos.h"
 #include "shared/ui/NumberBox.h"
 #include "shared/ui/StatusPanel.h"
+#include "shared/ui/StatusPanelRow.h"
 #include "shared/ui/WindowPosQt.h"
 
 namespace kal {
@@ -187,7 +189,10 @@ void FormTrafoBerechnung::updateMinimumWidth() {
 
 QSize FormTrafoBerechnung::sizeHint() const {
     if (!canvas_ || !statusBar_) return QWidget::sizeHint();
-    return canvas_->minimumSize() + QSize(0, statusBar_->sizeHint().height());
+    // At least as wide as shows every status panel, whole or shortened.
+    const int barChrome = statusBar_->sizeHint().width() - statusRow_->sizeHint().width();
+    const int width = std::max(canvas_->minimumWidth(), statusRow_->leastWidthShowingAll() + barChrome);
+    return {width, canvas_->minimumHeight() + statusBar_->sizeHint().height()};
 }
 
 double FormTrafoBerechnung::statisticsMinimumTwips() const {
@@ -408,15 +413,18 @@ void FormTrafoBerechnung::buildStatusBar() {
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName("StatusBar");
     statusBar_->setSizeGripEnabled(false);
+    // Where the bar is too narrow for all nine, the details of the solver's steps go first; the
+    // phase ("...ready") and the iteration count stay longest.
+    statusRow_ = new StatusPanelRow(statusBar_);
     const int stretch[] = {0, 0, 2, 1, 1, 1, 1, 1, 0, 0};
+    const int rank[] = {0, 1, 0, 6, 8, 2, 5, 7, 3, 4};
     for (int i = 1; i <= 9; ++i) {
-        auto* panel = new StatusPanel(statusBar_);  // its numbers shorten rather than being cut
+        StatusPanel* panel = statusRow_->addPanel(stretch[i], rank[i]);  // its numbers shorten, never cut
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setMinimumWidth(i >= 8 ? 70 : 60);
-        statusBar_->addWidget(panel, stretch[i]);
         panels_[static_cast<std::size_t>(i)] = panel;
     }
+    statusBar_->addWidget(statusRow_, 1);
 }
 
 QLabel* FormTrafoBerechnung::statusPanel(int panel) const {

@@ -14,12 +14,32 @@ StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent), shorter_(new QLabel(
     shorter_->setAttribute(Qt::WA_DontShowOnScreen);
 }
 
-int StatusPanel::textRoom() const {
+int StatusPanel::textIndentation() const {
     // A label with a frame and no indent of its own indents its text by half an "x" (Qt's rule).
-    int indentation = indent();
-    if (indentation < 0)
-        indentation = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
-    return contentsRect().width() - 2 * margin() - indentation;
+    const int indentation = indent();
+    if (indentation >= 0) return indentation;
+    return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+}
+
+int StatusPanel::textRoom() const { return contentsRect().width() - 2 * margin() - textIndentation(); }
+
+int StatusPanel::chromeWidth() const {
+    const QMargins m = contentsMargins();
+    return 2 * frameWidth() + m.left() + m.right() + 2 * margin() + textIndentation();
+}
+
+int StatusPanel::wholeWidth() const {
+    if (text().isEmpty()) return chromeWidth();
+    return chromeWidth() + fontMetrics().horizontalAdvance(text());
+}
+
+int StatusPanel::leastWidth() const {
+    if (text().isEmpty() || textFormat() == Qt::RichText || wordWrap()) return wholeWidth();
+    const QFontMetrics metrics = fontMetrics();
+    const std::string narrowest = narrowestFittedNumberText(text().toStdString(), [&](const std::string& t) {
+        return metrics.horizontalAdvance(QString::fromStdString(t));
+    });
+    return chromeWidth() + metrics.horizontalAdvance(QString::fromStdString(narrowest));
 }
 
 QString StatusPanel::shownText() const {

@@ -28,13 +28,21 @@ class StatusPanel : public QLabel {
     // panel's own tooltip after it), else its own.
     QString shownToolTip() const;
 
+    // The width that shows the panel's text whole, and the narrowest that shows it whole or in a
+    // shorter form (where even that does not fit, the panel shows "…" or nothing). An empty panel
+    // needs its frame only.
+    int wholeWidth() const;
+    int leastWidth() const;
+
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    // The width the panel writes its text in.
+    // The width the panel writes its text in, and what its frame, margins and indent take besides.
     int textRoom() const;
+    int textIndentation() const;
+    int chromeWidth() const;
 
     QLabel* shorter_;  // hidden: draws the shorter form
 };

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "shared/ui/StatusPanel.h"
+#include "shared/ui/StatusPanelRow.h"
 #include "shell/JobReset.h"
 #include "shell/ui/FormChangeDir.h"
 #include "shell/ui/FormProgressBar.h"
@@ -170,14 +171,17 @@ void FormMain::buildToolbars() {
 void FormMain::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
+    // The window can be narrower than the three panels: the sheet's row goes first, then the
+    // angle unit; none is drawn over another.
+    auto* row = new StatusPanelRow(bar);
     for (int i = 1; i <= 3; ++i) {
-        auto* panel = new StatusPanel(this);
+        StatusPanel* panel = row->addPanel(i == 3 ? 1 : 0, i - 1);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setMinimumWidth(110);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addWidget(panel, i == 3 ? 1 : 0);
         panels_.push_back(panel);
     }
+    bar->addWidget(row, 1);
 }
 
 // ---------------------------------------------------------------- controls by name

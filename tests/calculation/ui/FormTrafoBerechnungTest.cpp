@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "calculation/CalculationWindowLayout.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
 #include "platform/Regional.h"
+#include "shared/IniSettings.h"
 #include "shared/WindowPos.h"
 #include "shell/CalculationWindowSwitch.h"
 #include "shell/JobCommands.h"
@@ -33,6 +36,7 @@
 #include "support/TempDir.h"
 #include "support/ui/GridFit.h"
 #include "support/ui/ShownLabelText.h"
+#include "support/ui/StatusPanelsApart.h"
 
 namespace kal {
 namespace {
@@ -59,6 +63,14 @@ struct Program {
 void saveCapture(QWidget& w, const char* name) {
     if (const char* dir = std::getenv("KALVORETH_CAPTURE_DIR"))
         w.grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+}
+
+// The whole screen as a window manager shows it, when a run on a real display asks for it.
+void saveScreenCapture(const char* name) {
+    const char* dir = std::getenv("KALVORETH_SCREEN_CAPTURE_DIR");
+    if (!dir) return;
+    QApplication::processEvents();
+    QProcess::execute("import", {"-window", "root", QString::fromStdString(std::string(dir) + "/" + name)});
 }
 
 // At 1280 x 800 the calculation window's status bar read "Convergence Ratio: 18" for 186.7 and cut
@@ -99,6 +111,62 @@ TEST(FormTrafoBerechnung, ANarrowStatusPanelShowsItsNumberWholeOrShorterNeverCut
         }
     }
     EXPECT_GT(checked, 20);
+}
+
+// The demo job calculated, the status bar read "Iterati… 1.ready | C… 186.7n Va…" at 420 pixels
+// and "186n7Va" at 330: the nine panels' least widths added up to more than the bar, and later
+// panels were drawn over earlier ones. At every width each panel now shows its text whole, with its
+// number shorter, or not at all, and none covers another; at the width the window asks for, all
+// nine show.
+TEST(FormTrafoBerechnung, StatusPanelsNeverOverlapAtAnyWidth) {
+    const platform::ScopedDecimalSeparator point('.');
+    Program p;
+    ASSERT_TRUE(p.openDemoJob());
+    p.job.MaxIteration = kDefaultMaxIteration;
+    p.calculationCommand()->trigger();
+    FormTrafoBerechnung* w = p.windows.window();
+    ASSERT_NE(w, nullptr);
+    w->calculateButton()->click();
+    ASSERT_EQ(w->statusPanel(2)->text(), "...ready");
+    // Panels 3 to 5 as the solver writes them in an iteration that does not end at once.
+    w->setPanelText(3, "Convergence Ratio: 186.700");
+    w->setPanelText(4, "on VarNumber: 2");
+    w->setPanelText(5, "delta x(i): 9.47390314346E-15");
+    p.main.resize(1200, 850);
+    p.main.show();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    const QStatusBar* bar = w->findChild<QStatusBar*>("StatusBar");
+    ASSERT_NE(bar, nullptr);
+    std::vector<QLabel*> panels;
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 9; ++i)
+        panels.push_back(w->statusPanel(i)), texts.push_back(panels.back()->text().toStdString());
+    auto showAt = [&](int width) {
+        sub->resize(sub->width() - w->width() + width, sub->height());
+        QApplication::processEvents();
+    };
+    std::vector<int> widths{330, 420, w->sizeHint().width()};
+    for (int width = 320; width <= 1300; width += 17) widths.push_back(width);
+    for (const int width : widths) {
+        SCOPED_TRACE(::testing::Message() << "window " << width << " pixels wide");
+        showAt(width);
+        ASSERT_EQ(w->width(), width);
+        const int shown = testing::expectStatusPanelsApart(*bar, panels, '.');
+        EXPECT_GE(shown, 1);
+        if (width >= w->sizeHint().width()) {
+            EXPECT_EQ(shown, 9);
+        }
+        if (width == 330 || width == 420) {
+            const std::string name = "capture-panels-" + std::to_string(width) + ".png";
+            saveCapture(*w, name.c_str());
+            saveScreenCapture(name.c_str());
+        }
+    }
+    // What the panels hold stays whole, whatever they show.
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(panels[static_cast<std::size_t>(i - 1)]->text().toStdString(),
+                  texts[static_cast<std::size_t>(i - 1)]);
 }
 
 // Opens the demo job, opens the window through the menu entry, chooses a preset, calculates and
@@ -406,6 +474,50 @@ TEST(FormTrafoBerechnung, GimbalLockColoursAtOnceAndAsksAfterTheCalculation) {
     EXPECT_EQ(w.row(kRotY).value->palette().color(QPalette::Base), QColor(255, 255, 255));
     QCoreApplication::processEvents();
     EXPECT_EQ(s.prompter.shown().size(), 1u);
+}
+
+// A gimbal-lock border at the top of what the settings take, π/2 itself or "1.5707963267949" as
+// their own warning names the largest, asked to fix rot x when the window opened and at every
+// Calculate of the demo job, whose rot y' is 0°. Such a border asks nothing at 0° and still asks
+// near 90°.
+TEST(FormTrafoBerechnung, ABorderOfNinetyDegreesAsksNothingAtRotYZero) {
+    for (const double border : {std::acos(0.0), 1.5707963267949}) {
+        SCOPED_TRACE(::testing::Message() << "border " << border);
+        Program p;
+        ASSERT_TRUE(p.openDemoJob());
+        p.job.GimbalLockBorder = border;
+        p.job.MaxIteration = kDefaultMaxIteration;
+        const auto questions = [&] {
+            return std::count_if(p.prompter.shown().begin(), p.prompter.shown().end(),
+                                 [](const testing::ShownBox& box) { return box.title == kGimbalLockTitle; });
+        };
+        p.calculationCommand()->trigger();
+        FormTrafoBerechnung* w = p.windows.window();
+        ASSERT_NE(w, nullptr);
+        QCoreApplication::processEvents();
+        w->presetButton(Preset::SevenParameter)->click();
+        w->calculateButton()->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->row(kRotX).estimate->isChecked());
+        ASSERT_TRUE(w->row(kRotZ).estimate->isChecked());
+        EXPECT_NEAR(p.job.RotY(), 0.0, 1e-12);
+        EXPECT_EQ(questions(), 0);
+        EXPECT_EQ(w->row(kRotY).value->palette().color(QPalette::Base), QColor(255, 255, 255));
+
+        // A calculation ending near -90° asks.
+        testing::SyntheticRecipe recipe;
+        recipe.truth.rot[1] = -89.9 * kPi / 180;
+        Standalone s(testing::makeSyntheticJob(recipe));
+        s.job.GimbalLockBorder = border;
+        s.job.ParamState = {};
+        FormTrafoBerechnung& near = s.open();
+        s.prompter.answer(platform::Answer::No);
+        near.calculateButton()->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(s.prompter.shown().size(), 1u);
+        EXPECT_EQ(s.prompter.shown()[0].title, kGimbalLockTitle);
+        EXPECT_EQ(near.row(kRotY).value->palette().color(QPalette::Base), QColor(255, 0, 0));
+    }
 }
 
 // The question is waiting when another calculation starts, and that calculation lets events

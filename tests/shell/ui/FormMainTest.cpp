@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
+#include "platform/Regional.h"
 #include "shell/ui/FormMain.h"
 #include "support/FakePlatform.h"
+#include "support/ui/StatusPanelsApart.h"
 
 namespace kal {
 namespace {
@@ -391,6 +395,24 @@ TEST(FormMain, AWorkStopForACloseThatIsRefusedAfterwardsIsReleased) {
     f.w.setLongWorkRunning(false);
     QTest::qWait(30);
     EXPECT_EQ(guardCalls, 1);  // no close waits any more
+}
+
+// The main window could be made narrower than its three status panels of at least 110 pixels, and
+// then drew them over each other (at 120 pixels the sheet's row over both units). At every width
+// none covers another, and each shows its text whole, shortened or not at all.
+TEST(FormMainStatusBar, StatusPanelsNeverOverlapAtAnyWidth) {
+    const platform::ScopedDecimalSeparator point('.');
+    Window f;
+    f.w.initializeJob();
+    f.w.setStatusPanel(3, "123456");
+    f.w.show();
+    const std::vector<QLabel*> panels{f.w.statusPanel(1), f.w.statusPanel(2), f.w.statusPanel(3)};
+    for (int width = 120; width <= 1000; width += 11) {
+        SCOPED_TRACE(::testing::Message() << "window " << width << " pixels wide");
+        f.w.resize(width, 560);
+        QApplication::processEvents();
+        EXPECT_GE(testing::expectStatusPanelsApart(*f.w.statusBar(), panels, '.'), 1);
+    }
 }
 
 TEST(FormMain, PaintsWithItsToolbars) {
