@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,7 @@
 #include "shell/CalculationWindowSwitch.h"
 #include "shell/JobCommands.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/FormProgressBar.h"
 #include "shell/ui/MainJobWindow.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
@@ -33,6 +35,7 @@
 #include "support/TempDir.h"
 #include "support/ui/GridFit.h"
 #include "support/ui/ShownLabelText.h"
+#include "support/ui/WhenShown.h"
 
 namespace kal {
 namespace {
@@ -173,7 +176,8 @@ TEST(FormTrafoBerechnung, WalksTheCalculationOfTheDemoJob) {
     w->monteCarloBox()->click();
     ASSERT_TRUE(p.job.MonteCarloOn);
     bool stopLive = false, boxesLocked = false;
-    QTimer::singleShot(300, w, [&] {
+    // STOP is pressed once the series runs: when it shows its progress window.
+    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) {
         stopLive = w->stopButton()->isEnabled();
         boxesLocked =
             !w->row(kTraX).estimate->isEnabled() && !w->presetButton(Preset::NineParameter)->isEnabled();
@@ -183,6 +187,7 @@ TEST(FormTrafoBerechnung, WalksTheCalculationOfTheDemoJob) {
     clock.start();
     w->calculateButton()->click();
     EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(atSeries.times(), 1);
     EXPECT_TRUE(stopLive);
     EXPECT_TRUE(boxesLocked);
     EXPECT_FALSE(p.job.McCompleted);
@@ -417,9 +422,11 @@ TEST(FormTrafoBerechnung, GimbalLockQuestionIsNeverAskedInsideARunningCalculatio
     Standalone s(testing::makeSyntheticJob(recipe));
     s.job.GimbalLockBorder = 0.01;
     s.job.ParamState = {};
-    s.job.MonteCarloRuns = 3000;  // long enough to let events through
+    s.job.MonteCarloRuns = 3000;
     s.job.sigmaX = s.job.sigmaY = s.job.sigmaZ = 0.01;
     FormTrafoBerechnung& w = s.open();
+    // Events go through at every look of the series, however fast the machine runs it.
+    w.flow().setEventInterval(std::chrono::milliseconds(0));
     int calculations = 0, eventsMidRun = 0;
     std::size_t boxesMidRun = 0;
     auto counter = s.events.subscribe(JobEvent::ResultsChanged, Subscriber::Other, [&] { ++calculations; });
