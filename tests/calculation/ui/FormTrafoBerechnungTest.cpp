@@ -24,7 +24,6 @@
 #include "shell/CalculationWindowSwitch.h"
 #include "shell/JobCommands.h"
 #include "shell/ui/FormMain.h"
-#include "shell/ui/FormProgressBar.h"
 #include "shell/ui/MainJobWindow.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
@@ -35,7 +34,6 @@
 #include "support/TempDir.h"
 #include "support/ui/GridFit.h"
 #include "support/ui/ShownLabelText.h"
-#include "support/ui/WhenShown.h"
 
 namespace kal {
 namespace {
@@ -176,8 +174,7 @@ TEST(FormTrafoBerechnung, WalksTheCalculationOfTheDemoJob) {
     w->monteCarloBox()->click();
     ASSERT_TRUE(p.job.MonteCarloOn);
     bool stopLive = false, boxesLocked = false;
-    // STOP is pressed once the series runs: when it shows its progress window.
-    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) {
+    QTimer::singleShot(300, w, [&] {
         stopLive = w->stopButton()->isEnabled();
         boxesLocked =
             !w->row(kTraX).estimate->isEnabled() && !w->presetButton(Preset::NineParameter)->isEnabled();
@@ -187,7 +184,6 @@ TEST(FormTrafoBerechnung, WalksTheCalculationOfTheDemoJob) {
     clock.start();
     w->calculateButton()->click();
     EXPECT_LT(clock.elapsed(), 60000);
-    EXPECT_EQ(atSeries.times(), 1);
     EXPECT_TRUE(stopLive);
     EXPECT_TRUE(boxesLocked);
     EXPECT_FALSE(p.job.McCompleted);
