@@ -93,6 +93,8 @@ FormInputFiles& InputWindows::open() {
 PointLoadServices InputWindows::loadServices() {
     PointLoadServices s =
         mainWindowLoadServices(job_, events_, main_, prompter_, eventPump_, settingsWritable_);
+    s.progressAfter = progressAfter_;
+    s.progressInterval = progressInterval_;
     if (calculation_ && calculation_->window()) s.seedValues = &calculation_->window()->flow().seedValues();
     return s;
 }

@@ -7,6 +7,7 @@
 // again when it was open, so that it is set up for the new points.
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 
 #include "app/CalculationWindows.h"
@@ -38,6 +39,13 @@ class InputWindows {
     // The clipboard buttons, the more-MCS import and the statistics after a load; without them
     // those buttons stay disabled. Set before the dialog opens.
     void setInputTools(InputToolWindows* tools) { tools_ = tools; }
+    // How long a load runs before its progress window shows, and how often it then lets events
+    // through; the load's own defaults unless set. At 0 the window shows at the load's first
+    // step whatever the machine's speed (tests that act on it).
+    void setLoadPace(std::chrono::milliseconds progressAfter, std::chrono::milliseconds interval) {
+        progressAfter_ = progressAfter;
+        progressInterval_ = interval;
+    }
 
   private:
     PointLoadServices loadServices();
@@ -53,6 +61,8 @@ class InputWindows {
     InputToolWindows* tools_ = nullptr;
     std::function<bool()> settingsWritable_;
     platform::QtEventPump eventPump_;
+    std::chrono::milliseconds progressAfter_ = PointLoadServices{}.progressAfter;
+    std::chrono::milliseconds progressInterval_ = PointLoadServices{}.progressInterval;
     QPointer<QMdiSubWindow> sub_;
     QPointer<FormInputFiles> form_;
     LongWorkLock lock_;

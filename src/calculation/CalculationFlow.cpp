@@ -78,7 +78,7 @@ CalcStatus CalculationFlow::calculateKeepingStop() {
     RunningWindow window(view_);
     results_.ParaIteration = 1;
 
-    EngineContext engine(services_, progress_);
+    EngineContext engine(services_, progress_, eventInterval_);
     engine.seedValues = job_.TrafoFormGeladen ? &seedValues_ : nullptr;
     CalcSession session{job_, panel_, results_, engine, view_, events_, loopCap_, services_.prompter};
     const CalculationRollback before(job_, results_, panel_);

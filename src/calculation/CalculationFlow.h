@@ -14,6 +14,7 @@
 // fails leaves the job as it was: no ResultsChanged reaches the windows, the job is not made
 // dirty, and one message says why. A direction switch emits PointsReplaced (the input statistics
 // show the exchanged sets) before its calculation.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,9 @@ class CalculationFlow {
     void copyValuesToSeed();
     // The bound of the reweighting and paraboloid loops (1000).
     void setLoopCap(std::int32_t cap) { loopCap_ = cap; }
+    // How often a calculation repaints and lets events through (50 ms). At 0 it does so at every
+    // look, whatever the machine's speed (tests that act while a calculation runs).
+    void setEventInterval(std::chrono::milliseconds interval) { eventInterval_ = interval; }
 
   private:
     void switchDirectionOnly();
@@ -89,6 +93,7 @@ class CalculationFlow {
     SeedValues seedValues_;
     DirectionLabel directionLabel_;
     std::int32_t loopCap_ = 1000;
+    std::chrono::milliseconds eventInterval_{50};
 };
 
 }  // namespace kal

@@ -50,10 +50,8 @@ platform::Services withoutClipboardAndBoxes(platform::Services services) {
 }  // namespace
 
 QuietRunSession::QuietRunSession(const CalcSession& s)
-    : engine(withoutClipboardAndBoxes(s.engine.services), s.engine.progress), session{s.job,     s.panel,
-                                                                                      s.results, engine,
-                                                                                      s.view,    s.events,
-                                                                                      s.loopCap, s.prompter} {
+    : engine(withoutClipboardAndBoxes(s.engine.services), s.engine.progress, s.engine.interval()),
+      session{s.job, s.panel, s.results, engine, s.view, s.events, s.loopCap, s.prompter} {
     engine.controls = s.engine.controls;
     engine.seedValues = s.engine.seedValues;
 }

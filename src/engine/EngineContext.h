@@ -21,7 +21,10 @@ class EngineContext {
   public:
     explicit EngineContext(platform::Services services = {}, CalcProgress* progress = nullptr,
                            std::chrono::milliseconds interval = std::chrono::milliseconds(50))
-        : services(services), progress(progress), throttle_(progress, services.events, interval) {}
+        : services(services),
+          progress(progress),
+          interval_(interval),
+          throttle_(progress, services.events, interval) {}
 
     EngineControls controls;
     // Fixed at construction: the throttle repaints through them.
@@ -38,8 +41,11 @@ class EngineContext {
     void poll() { throttle_.poll(); }
     // Repaints and lets events through now.
     void flush() { throttle_.flush(); }
+    // How often poll lets events through; a context made for part of the work takes it over.
+    std::chrono::milliseconds interval() const { return interval_; }
 
   private:
+    std::chrono::milliseconds interval_;
     ProgressThrottle throttle_;
 };
 

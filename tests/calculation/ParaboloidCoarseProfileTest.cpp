@@ -7,6 +7,8 @@
 // truth, the flow's result, the identity and four shifted and tilted starts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -136,22 +138,33 @@ TEST(ParaboloidCoarseProfile, TheStopWindowEndsTheWalkAlongTheValleyAtTheNextPla
     CalculationFixture f(testing::makeDishJob(dish(2000.0, 50.0, 1000, 0.02, 1)));
     f.panel().setEstimate(kRotZ, false);
     f.panel().setValueText(kRotZ, "0");
-    // Events come every 50 ms. Once the fit of all points has made its steps, two calls without a
-    // step between them fall in the walk.
+    // Events come at every look, whatever the machine's speed. A step of the fit moves the
+    // parameters once; the walk, between two steps, moves them at place after place: the stop
+    // window is pressed at the second move without a step between.
+    f.flow->setEventInterval(std::chrono::milliseconds(0));
     std::int32_t lastStep = 0;
-    int quiet = 0, stoppedAt = 0;
+    std::array<double, kParamCount + 1> lastParams{};
+    int moved = 0, stoppedAt = 0, movesAfterStop = 0;
     f.events.onEvents([&](int calls) {
         const std::int32_t step = f.results().ParaIteration;
-        quiet = step > 3 && step == lastStep ? quiet + 1 : 0;
+        const bool movedWithoutStep = step > 3 && step == lastStep && f.job.Params != lastParams;
+        moved = step == lastStep ? moved + (movedWithoutStep ? 1 : 0) : 0;
         lastStep = step;
-        if (stoppedAt == 0 && quiet >= 2) {
+        lastParams = f.job.Params;
+        if (stoppedAt > 0) {
+            movesAfterStop += movedWithoutStep ? 1 : 0;
+            return;
+        }
+        if (moved >= 2) {
             stoppedAt = calls;
             f.flow->stopParaboloidLoop();
         }
     });
     EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
     ASSERT_GT(stoppedAt, 0);
-    EXPECT_LE(f.events.calls() - stoppedAt, 20) << "events let through after the stop";
+    // At most the rest of the place it was trying (its fit of up to 30 steps); a walk that went on
+    // to its end moved the parameters hundreds of times more.
+    EXPECT_LE(movesAfterStop, 30) << "the walk went on after the stop";
     ASSERT_FALSE(f.prompter.texts().empty());
     EXPECT_EQ(f.prompter.texts()[0].rfind("The paraboloid iteration was stopped after ", 0), 0u)
         << f.prompter.texts()[0];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -201,23 +202,23 @@ TEST(DistanceAnalysis, StopEndsTheRunWithoutAResult) {
 }
 
 TEST(DistanceAnalysis, LetsEventsThroughWhileItRuns) {
-    // Enough pairs that the whole analysis runs far longer than the bound below, so a run that let no events
-    // through between its chunks would fail, while a loaded machine's scheduling pauses stay under it.
+    // Every look lets the events through (interval 0), so what is checked is where the run looks,
+    // not how fast the machine is: a run that let no events through between its chunks of pairs
+    // would show its progress in one jump.
     JobState job = distanceJob(testing::scaledCloud(4000, 5.0));
     testing::FakeProgress progress;
     testing::FakeEventPump pump;
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point last = Clock::now();
-    Clock::duration longest{};
+    int shown = 0, largestJump = 0;
     pump.onEvents([&](int) {
-        longest = std::max(longest, Clock::now() - last);
-        last = Clock::now();
+        ASSERT_FALSE(progress.values.empty());  // the bar is set before the events go through
+        largestJump = std::max(largestJump, progress.values.back() - shown);
+        shown = progress.values.back();
     });
-    DistanceAnalysisServices s{&pump, &progress, std::chrono::milliseconds(1)};
+    DistanceAnalysisServices s{&pump, &progress, std::chrono::milliseconds(0)};
     ASSERT_TRUE(analyseDistances(takeDistanceSnapshot(job, false), s).has_value());
-    EXPECT_GT(pump.calls(), 0);
-    // A chunk of pairs between two looks at the clock takes microseconds, even in a checked build.
-    EXPECT_LT(longest, std::chrono::milliseconds(150));
+    EXPECT_GT(pump.calls(), 100);
+    // Between two looks the run takes a small part of its 8 million pairs: never 1 % of them.
+    EXPECT_LE(largestJump, 1);
     EXPECT_FALSE(progress.values.empty());
     EXPECT_LE(progress.values.back(), 100);
 }

@@ -7,6 +7,10 @@ namespace kal::testing {
 platform::Answer FakePrompter::showMessage(const std::string& text, platform::Buttons buttons,
                                            const std::string& title, platform::Icon) {
     shown_.push_back(ShownBox{ShownBox::Message, text, title, buttons, {}, {}});
+    if (whileOpen_) {
+        const ShownBox box = shown_.back();  // what `whileOpen_` shows next must not move it
+        whileOpen_(box);
+    }
     if (buttons == platform::Buttons::Ok) {
         if (!answers_.empty() && answers_.front() == platform::Answer::Ok) answers_.pop_front();
         return platform::Answer::Ok;

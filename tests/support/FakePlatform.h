@@ -26,6 +26,9 @@ class FakePrompter : public platform::Prompter {
     void answer(platform::Answer a) { answers_.push_back(a); }
     void answerCustom(int button) { customAnswers_.push_back(button); }
     void answerInput(std::optional<std::string> text) { inputAnswers_.push_back(std::move(text)); }
+    // Runs `f` while each message box is open, before its answer is given: what a user does with
+    // a question still on the screen (closing the main window again, say).
+    void whileOpen(std::function<void(const ShownBox&)> f) { whileOpen_ = std::move(f); }
 
   protected:
     platform::Answer showMessage(const std::string& text, platform::Buttons buttons, const std::string& title,
@@ -46,6 +49,7 @@ class FakePrompter : public platform::Prompter {
     std::deque<int> customAnswers_;
     std::deque<std::optional<std::string>> inputAnswers_;
     std::vector<ShownBox> shown_;
+    std::function<void(const ShownBox&)> whileOpen_;
 };
 
 class FakeClipboard : public platform::Clipboard {

@@ -134,7 +134,7 @@ void FormMain::buildMenus() {
         actions_[row.objectName] = a;
     }
     // Exit is the window's own; the toolbars do not exist yet, so no refresh here.
-    connect(action(Command::Exit), &QAction::triggered, this, &QWidget::close);
+    connect(action(Command::Exit), &QAction::triggered, this, [this] { exitProgram(); });
     connected_[static_cast<std::size_t>(Command::Exit)] = true;
 }
 
@@ -345,20 +345,47 @@ void FormMain::subWindowActivated(QMdiSubWindow* sub) {
 }
 
 void FormMain::closeEvent(QCloseEvent* e) {
-    // Long work lets events through, so a close can come in the middle of it. Closed there, the
-    // work would go on without a window and the program would never end: the work is stopped
-    // instead, and the program ends once it has.
-    if (longWorkDepth_ > 0) {
-        e->ignore();
-        stopWorkForClose();
-        return;
-    }
-    if (closeGuard_ && !closeGuard_()) {
+    if (!closeAgreed_ && !closeAllowedNow()) {
         e->ignore();
         return;
     }
     e->accept();
     emit closedForGood();
+}
+
+bool FormMain::closeAllowedNow() {
+    // The question of the shut-down flow is open: the close it decides is the one that counts.
+    if (askingToClose_) return false;
+    // Long work lets events through, so a close can come in the middle of it. Closed there, the
+    // work would go on without a window and the program would never end: the work is stopped
+    // instead, and the program ends once it has.
+    if (longWorkDepth_ > 0) {
+        stopWorkForClose();
+        return false;
+    }
+    // The work has ended and the close that waited for it is on its way.
+    if (closeAfterWork_) return false;
+    return runShutDownFlow();
+}
+
+bool FormMain::runShutDownFlow() {
+    if (!closeGuard_) return true;
+    struct Asking {
+        bool& flag;
+        explicit Asking(bool& f) : flag(f) { flag = true; }
+        ~Asking() { flag = false; }
+    } asking(askingToClose_);
+    return closeGuard_();
+}
+
+void FormMain::exitProgram() {
+    // The flow runs before the window's own close, not inside it: while a window is closing, the
+    // platform lets a further close through to it even past an open question, and the window
+    // would go with the question unanswered and the job unsaved.
+    if (!closeAllowedNow()) return;
+    closeAgreed_ = true;
+    close();
+    closeAgreed_ = false;
 }
 
 void FormMain::stopWorkForClose() {
@@ -384,7 +411,7 @@ void FormMain::closeAfterWork() {
         return;
     }
     releaseWorkStop();
-    close();
+    exitProgram();
 }
 
 // ---------------------------------------------------------------- the small windows

@@ -101,10 +101,13 @@ class FormMain : public QMainWindow, public StartUpHost {
     // The close is allowed only when `guard` agrees (the shut-down flow). A close while long work
     // runs (its events let through) stops the work first: the job's stop flags are set and held
     // for every loop still to come, and the close is tried again, with the guard, once the work
-    // has ended and no message waits for an answer.
+    // has ended and no message waits for an answer. Further closes while the work stops, and
+    // while the guard asks its question, are ignored: one close, one question.
     void setCloseGuard(std::function<bool()> guard) { closeGuard_ = std::move(guard); }
     // True from a close during long work until that close is tried again.
     bool closePending() const { return closeAfterWork_; }
+    // True while the shut-down flow decides a close (its save question may be open).
+    bool shutDownAsking() const { return askingToClose_; }
     // How long the splash stays; below 0 it is not shown (tests).
     void setSplashInterval(int ms) { splashInterval_ = ms; }
 
@@ -130,6 +133,14 @@ class FormMain : public QMainWindow, public StartUpHost {
     void buildStatusBar();
     void apply(const MainWindowState& state);
     void subWindowActivated(QMdiSubWindow* sub);
+    // Whether a close asked for now may go ahead: false while long work runs (it is stopped and
+    // the close waits for it), while a close already waits for the work, or while the shut-down
+    // flow asks; otherwise the shut-down flow decides.
+    bool closeAllowedNow();
+    // The shut-down flow, with every further close ignored while it asks.
+    bool runShutDownFlow();
+    // Closes the window for good once the shut-down flow has agreed. (MenuFileExit)
+    void exitProgram();
     // A close while long work runs: every stop the work listens to, held until the close is tried.
     void stopWorkForClose();
     // Tries the close that waited for the work, once it has ended and no modal window is open.
@@ -150,6 +161,8 @@ class FormMain : public QMainWindow, public StartUpHost {
     std::vector<QLabel*> panels_;
     int longWorkDepth_ = 0;
     bool closeAfterWork_ = false;
+    bool askingToClose_ = false;  // the shut-down flow runs (its question may be open)
+    bool closeAgreed_ = false;    // the shut-down flow has agreed to the close under way
     int splashInterval_ = kSplashMilliseconds;
     std::function<bool()> closeGuard_;
     GraphicsWindow* pointerWindow_ = nullptr;  // the window whose pointer was set last, and to what

@@ -3,19 +3,29 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include "app/CalculationWindows.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
+#include "jobfile/JobFileWriter.h"
 #include "platform/Regional.h"
 #include "results/ui/CalculationResultDisplay.h"
 #include "shared/Units.h"
+#include "shell/JobCommands.h"
+#include "shell/StartUp.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/FormProgressBar.h"
+#include "shell/ui/MainJobWindow.h"
+#include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/SampleJobs.h"
+#include "support/TempDir.h"
+#include "support/ui/WhenShown.h"
+#include "support/ui/WindowManagerClose.h"
 
 namespace kal {
 namespace {
@@ -87,22 +97,130 @@ TEST(CalculationWindows, ClosingTheMainWindowDuringAMonteCarloSeriesStopsItAndTh
         return true;
     });
     bool closed = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    // The user closes the main window as the series shows its progress window.
+    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) {
         if (closed || !p.main.longWorkRunning()) return;
         closed = true;
         p.main.close();
     });
-    closer.start(5);
     p.calculate();
     ASSERT_TRUE(closed);
-    for (int i = 0; i < 200 && p.main.isVisible(); ++i) QTest::qWait(10);
-    EXPECT_FALSE(p.main.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.isVisible(); }, 10000));
     EXPECT_EQ(guardCalls, 1);
     EXPECT_FALSE(workRunningAtGuard);
     EXPECT_FALSE(p.job.McCompleted);  // stopped, not run to its end
     for (std::int32_t i = 1; i <= p.job.McsCount; ++i)
         EXPECT_EQ(p.job.MCS_X[i], measuredX[static_cast<std::size_t>(i)]);
+}
+
+std::string jobBytes(const JobState& job) {
+    JobFileWriteNotes notes;
+    return writeJobFile(job, notes);
+}
+
+// The program's shut-down flow over the job of `p`, kept in a file of its own: the save question
+// and the save a user meets on closing the main window.
+struct ShutDown {
+    testing::FakeFileDialogs dialogs;
+    MainJobWindow jobWindow;
+    JobCommands commands;
+    struct System : platform::SystemInfo {
+        std::string productName() const override { return "Linux"; }
+        std::string cpuArchitecture() const override { return "x86_64"; }
+    } system;
+    StartUp startUp;
+    std::string question;
+
+    ShutDown(Program& p, const testing::TempDir& dir)
+        : jobWindow(p.main, p.job),
+          commands(p.job, p.prompter, dialogs, jobWindow),
+          startUp(p.job, p.main, commands, p.prompter, system) {
+        p.job.CurrentJobFile = dir.write("cell.tfo", jobBytes(p.job));
+        question = jobChangedQuestion(p.job.CurrentJobFile);
+        p.main.setCloseGuard([this] { return startUp.shutDown(); });
+    }
+    int questionsAsked(const testing::FakePrompter& prompter) const {
+        const std::vector<std::string> texts = prompter.texts();
+        return static_cast<int>(std::count(texts.begin(), texts.end(), question));
+    }
+};
+
+// A Monte Carlo series long enough to be running whenever its progress window shows.
+void startLongSeries(Program& p) {
+    p.job.sigmaX = p.job.sigmaY = p.job.sigmaZ = 0.01;
+    p.job.MonteCarloRuns = 20000;
+    p.window->monteCarloBox()->setChecked(true);
+}
+
+// After a close that stopped a Monte Carlo series, the save question came from a close the program
+// made itself; a second close while that question was open (the window manager's, from a user
+// who thought the first was lost) closed the window at once, and the program ended unsaved. The
+// question now stays, and its Yes saves the job as it stood.
+TEST(CalculationWindows, ASecondCloseAtTheSaveQuestionAfterAMonteCarloSeriesKeepsTheQuestionAndYesSaves) {
+    testing::TempDir dir;
+    Program p;
+    ShutDown s(p, dir);
+    startLongSeries(p);
+    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) { p.main.close(); });
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    struct AtQuestion {
+        int times = 0;
+        bool secondCloseTaken = true, stillShown = false;
+        std::string job;
+    } at;
+    p.prompter.whileOpen([&](const testing::ShownBox& box) {
+        if (box.text != s.question) return;
+        ++at.times;
+        at.job = jobBytes(p.job);
+        at.secondCloseTaken = testing::closeByWindowManager(p.main);
+        QApplication::processEvents();  // the question's own event loop
+        at.stillShown = p.main.isVisible() && p.main.windowHandle()->handle() != nullptr;
+    });
+    p.prompter.answer(platform::Answer::Yes);
+    p.calculate();
+    ASSERT_EQ(atSeries.times(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.isVisible(); }, 10000));
+    ASSERT_EQ(at.times, 1);
+    EXPECT_FALSE(at.secondCloseTaken);
+    EXPECT_TRUE(at.stillShown);
+    EXPECT_EQ(s.questionsAsked(p.prompter), 1);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(p.job.McCompleted);  // the series was stopped, not run to its end
+    EXPECT_EQ(testing::TempDir::read(dir.file("cell.tfo")), at.job);  // the job as the question found it
+    EXPECT_FALSE(p.job.JobDirty);
+}
+
+// Two closes during a series: the first stops it; the second comes while it stops, and the program
+// reads it once the series has ended. Read inside the save question the first close led to, it
+// closed the window under the question; now the two closes give one question, and its Yes saves.
+TEST(CalculationWindows, TwoClosesDuringAMonteCarloSeriesGiveOneSaveQuestion) {
+    testing::TempDir dir;
+    Program p;
+    ShutDown s(p, dir);
+    startLongSeries(p);
+    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) { p.main.close(); });
+    // The second close, given while the series stops, waits in the queue until the program looks.
+    Subscription secondClose = p.events.subscribe(JobEvent::CalculationEnded, Subscriber::Other, [&] {
+        ASSERT_TRUE(p.main.closePending());
+        QCoreApplication::postEvent(p.main.windowHandle(), new QCloseEvent);
+    });
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    bool shownAtAnswer = false;
+    std::string jobAtQuestion;
+    p.prompter.whileOpen([&](const testing::ShownBox& box) {
+        if (box.text != s.question) return;
+        jobAtQuestion = jobBytes(p.job);
+        QApplication::processEvents();  // the question's own event loop
+        shownAtAnswer = p.main.isVisible() && p.main.windowHandle()->handle() != nullptr;
+    });
+    p.prompter.answer(platform::Answer::Yes);
+    p.calculate();
+    ASSERT_EQ(atSeries.times(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.isVisible(); }, 10000));
+    EXPECT_EQ(s.questionsAsked(p.prompter), 1);
+    EXPECT_TRUE(shownAtAnswer);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(testing::TempDir::read(dir.file("cell.tfo")), jobAtQuestion);  // Yes saved it
 }
 
 // Each point-name box of the statistics leaves its point's residual of its own component out (and a

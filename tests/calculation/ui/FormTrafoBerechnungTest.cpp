@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -529,9 +530,11 @@ TEST(FormTrafoBerechnung, GimbalLockQuestionIsNeverAskedInsideARunningCalculatio
     Standalone s(testing::makeSyntheticJob(recipe));
     s.job.GimbalLockBorder = 0.01;
     s.job.ParamState = {};
-    s.job.MonteCarloRuns = 3000;  // long enough to let events through
+    s.job.MonteCarloRuns = 3000;
     s.job.sigmaX = s.job.sigmaY = s.job.sigmaZ = 0.01;
     FormTrafoBerechnung& w = s.open();
+    // Events go through at every look of the series, however fast the machine runs it.
+    w.flow().setEventInterval(std::chrono::milliseconds(0));
     int calculations = 0, eventsMidRun = 0;
     std::size_t boxesMidRun = 0;
     auto counter = s.events.subscribe(JobEvent::ResultsChanged, Subscriber::Other, [&] { ++calculations; });

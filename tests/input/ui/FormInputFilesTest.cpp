@@ -22,6 +22,7 @@
 #include "platform/Regional.h"
 #include "shared/WindowPos.h"
 #include "shell/JobCommands.h"
+#include "shell/StartUp.h"
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormProgressBar.h"
 #include "shell/ui/MainJobWindow.h"
@@ -29,6 +30,8 @@
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/ui/WhenShown.h"
+#include "support/ui/WindowManagerClose.h"
 
 namespace kal {
 namespace {
@@ -510,27 +513,98 @@ TEST(InputWindows, ClosingTheMainWindowDuringALoadStopsItAndThenEndsTheProgram) 
     });
     QSignalSpy ended(&p.main, &FormMain::closedForGood);
     bool closed = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    // The load shows its progress window at its first step, whatever the machine's speed, and the
+    // user closes the main window as it shows.
+    p.input.setLoadPace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    testing::WhenShown<FormProgressBar> atLoad([&](FormProgressBar&) {
         if (closed || !p.main.longWorkRunning()) return;
         closed = true;
         p.main.close();  // the user closes the main window while the load runs
     });
-    closer.start(5);
 
     FormInputFiles& w = p.openDialog();
     choose(w, pair.mcs, pair.ocs, kOcsAscii, w.byIdOption());
     p.prompter.answer(platform::Answer::Yes);  // "Overwrite old Points?"
     w.okButton()->click();
     ASSERT_TRUE(closed) << "the load ended before it let events through";
-    for (int i = 0; i < 200 && p.main.isVisible(); ++i) QTest::qWait(10);
-    EXPECT_FALSE(p.main.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.isVisible(); }, 10000));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(at.calls, 1);
     EXPECT_FALSE(at.workRunning);
     ASSERT_FALSE(at.told.empty());
     EXPECT_EQ(at.told.back(), kLoadStopped);  // the load said how it ended before the shut-down began
     EXPECT_EQ(at.job, before);                // and the job the shut-down flow saw was the one before it
+}
+
+// The program's shut-down flow over the job of `p`: the save question and the save a user meets on
+// closing the main window.
+struct ShutDownFlow {
+    struct System : platform::SystemInfo {
+        std::string productName() const override { return "Linux"; }
+        std::string cpuArchitecture() const override { return "x86_64"; }
+    } system;
+    StartUp startUp;
+    explicit ShutDownFlow(Program& p) : startUp(p.job, p.main, p.commands, p.prompter, system) {
+        p.main.setCloseGuard([this] { return startUp.shutDown(); });
+    }
+};
+
+// A close during a load that follows an MCS/OCS switch stops the load, and the save question comes
+// once it has ended. A second close while that question was open closed the window at once: the
+// program ended unsaved and the switch was lost. The question now stays, and its Yes saves the
+// job with the switch, as a later open reads it.
+TEST(InputWindows, ASecondCloseAtTheSaveQuestionAfterALoadKeepsTheQuestionAndYesSavesTheSwitch) {
+    testing::TempDir dir;
+    const auto pair = testing::writeCellPointFiles(dir, "long", 20000);
+    const std::string jobFile = dir.write("demo.tfo", testing::TempDir::read(example("demo-job.tfo")));
+    Program p;
+    ShutDownFlow flow(p);
+    ASSERT_TRUE(p.commands.openJobAt(jobFile));
+    p.main.action(Command::CalculationWindow)->trigger();
+    FormTrafoBerechnung* c = p.calculation.window();
+    ASSERT_NE(c, nullptr);
+    c->presetButton(Preset::SixParameter)->click();
+    const double ocsX = p.job.OCS_X[1], ocsY = p.job.OCS_Y[1];
+    c->directionButton()->click();  // MCS and OCS change places, and the job is calculated again
+    ASSERT_TRUE(p.job.MCSOCSGetauscht);
+    ASSERT_EQ(p.job.MCS_X[1], ocsX);
+    ASSERT_TRUE(p.job.JobDirty);
+
+    p.input.setLoadPace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    testing::WhenShown<FormProgressBar> atLoad([&](FormProgressBar&) { p.main.close(); });
+    const std::string question = jobChangedQuestion(jobFile);
+    struct AtQuestion {
+        int times = 0;
+        bool secondCloseTaken = true, stillShown = false;
+        std::string job;
+    } at;
+    p.prompter.whileOpen([&](const testing::ShownBox& box) {
+        if (box.text != question) return;
+        ++at.times;
+        at.job = p.savedBytes();
+        at.secondCloseTaken = testing::closeByWindowManager(p.main);
+        QApplication::processEvents();  // the question's own event loop
+        at.stillShown = p.main.isVisible() && p.main.windowHandle()->handle() != nullptr;
+    });
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    FormInputFiles& w = p.openDialog();
+    choose(w, pair.mcs, pair.ocs, kOcsAscii, w.byIdOption());
+    p.prompter.answer(platform::Answer::Yes);  // "Overwrite old Points?"
+    p.prompter.answer(platform::Answer::Yes);  // save the changed job
+    w.okButton()->click();
+    ASSERT_EQ(atLoad.times(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.isVisible(); }, 10000));
+    ASSERT_EQ(at.times, 1);
+    EXPECT_FALSE(at.secondCloseTaken);
+    EXPECT_TRUE(at.stillShown);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(p.prompter.exhausted());
+    EXPECT_EQ(testing::TempDir::read(jobFile), at.job);
+
+    Program later;
+    ASSERT_TRUE(later.commands.openJobAt(jobFile));
+    EXPECT_EQ(later.job.MCS_X[1], ocsX);
+    EXPECT_EQ(later.job.MCS_Y[1], ocsY);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/ui/FormMain.h"
 #include "support/FakePlatform.h"
 #include "support/ui/StatusPanelsApart.h"
+#include "support/ui/WindowManagerClose.h"
 
 namespace kal {
 namespace {
@@ -395,6 +396,46 @@ TEST(FormMain, AWorkStopForACloseThatIsRefusedAfterwardsIsReleased) {
     f.w.setLongWorkRunning(false);
     QTest::qWait(30);
     EXPECT_EQ(guardCalls, 1);  // no close waits any more
+}
+
+// While the shut-down flow asks (its save question open), a further close is ignored, whether it
+// comes by the window manager or by File > Exit, and the flow is asked once. After a close that had
+// waited for long work, the flow used to run inside the program's own close of the window, and a
+// close from the window manager then went through past the open question.
+TEST(FormMain, ClosesWhileTheShutDownFlowAsksAreIgnored) {
+    const struct {
+        const char* name;
+        bool afterLongWork;
+    } cases[] = {{"close during long work", true}, {"close without long work", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window f;
+        f.w.show();
+        int guardCalls = 0;
+        bool windowManagerCloseTaken = true, stillShown = false;
+        f.w.setCloseGuard([&] {
+            ++guardCalls;
+            EXPECT_TRUE(f.w.shutDownAsking());
+            windowManagerCloseTaken = testing::closeByWindowManager(f.w);
+            f.w.action(Command::Exit)->trigger();
+            stillShown = f.w.isVisible() && f.w.windowHandle()->handle() != nullptr;
+            return true;
+        });
+        QSignalSpy ended(&f.w, &FormMain::closedForGood);
+        if (c.afterLongWork) {
+            f.w.setLongWorkRunning(true);
+            EXPECT_FALSE(f.w.close());
+            f.w.setLongWorkRunning(false);
+        } else {
+            f.w.action(Command::Exit)->trigger();
+        }
+        EXPECT_TRUE(waitFor([&] { return guardCalls > 0 && !f.w.isVisible(); }));
+        EXPECT_EQ(guardCalls, 1);
+        EXPECT_FALSE(windowManagerCloseTaken);
+        EXPECT_TRUE(stillShown);
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(f.w.shutDownAsking());
+    }
 }
 
 // The main window could be made narrower than its three status panels of at least 110 pixels, and
