@@ -81,7 +81,7 @@ void preferSmallerRotations(JobState& job) {
     // is arbitrary (the points determine only their sum or difference), and their arcsine of an
     // element next to 1 leaves a triple some 1e-5 rad off the solved rotation. The solved split stays
     // there, of its two triples the one of the smaller sum: it is the solved rotation, and rot y''s
-    // sigma belongs to rot y''s axis at the solved rot x, not beside another.
+    // sigma belongs to rot y''s axis at the solved split, not beside another.
     constexpr double kSameTriple = 1e-6;
     const Vec3* exact = apart(own) <= apart(twin) ? &own : &twin;
     if (apart(*exact) > kSameTriple) {

@@ -652,8 +652,8 @@ void applyStep(JobState& job, const ParamStates& states, const DesignLayout& lay
 // rot x and rot z'' turning about one axis) only their sum or difference is determined: rot x and
 // rot z'' keep the inversion's stand-in 1e12 and no correlation, rot y' takes its rate's row of
 // E⁻¹, which is its column of E (a unit vector normal to the other two) at every rot y'. That column,
-// rot y''s axis, turns with rot x, and there the last correction may move the split of rot x and
-// rot z'' anywhere (a turn of 1e-15 rad at a cosine of 1e-12): it is taken at the angles after the
+// rot y''s axis, turns with the split of rot x and rot z'', which the last correction may move
+// anywhere there (a turn of 1e-15 rad at a cosine of 1e-12): it is taken at the angles after the
 // last correction, the ones the calculation shows, so that rot y''s sigma is that of the split shown.
 // Returns whether rot x and rot z'' are so left open.
 bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Matrix& Nturns, Matrix& Qxx) {
@@ -671,7 +671,8 @@ bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Ma
     if (open) {
         const Rotation3 shown = turnsOfAngleRates(job.Params[kRotX], job.Params[kRotY], job.Params[kRotZ]);
         inv = {};
-        for (int j = 0; j < 3; ++j) inv[1][static_cast<std::size_t>(j)] = shown[static_cast<std::size_t>(j)][1];
+        for (int j = 0; j < 3; ++j)
+            inv[1][static_cast<std::size_t>(j)] = shown[static_cast<std::size_t>(j)][1];
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)

@@ -1,8 +1,10 @@
 // rot y''s sigma where rot y' stands at ±90° with all three angles estimated. There the points
 // determine the rotation but only the sum or difference of rot x and rot z''; rot y' turns about its
-// own axis, which turns with rot x. Its sigma is that of a turn about that axis at the rot x shown,
+// own axis, which turns with their split. Its sigma is that of a turn about that axis at the split shown,
 // from the rotation's three turns; checked against the normal matrix of the shown solution, set up
 // in turns about the OCS axes in long double, with s0 from the shown solution's own residuals.
+// Holding rot x at its shown value is another adjustment, of two turns instead of three: its rot y'
+// sigma is the smaller where the third turn correlates with rot y''s, and is no check of this one.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -152,12 +154,12 @@ TEST(SigmaAtTheLock, RotYSigmaIsThatOfTheSolutionShown) {
         std::uint64_t seed;
     };
     const double half = std::numbers::pi / 2;
-    const Case cases[] = {{0.3, half, true, 1},   {0.6, half, true, 2},   {0.9, -half, true, 3},
-                          {1.2, -half, true, 4},  {1.5, -half, true, 5},  {1.8, -half, true, 6},
-                          {0.3, half, false, 1},  {0.6, half, false, 2},  {1.8, -half, false, 6}};
+    const Case cases[] = {{0.3, half, true, 1},  {0.6, half, true, 2},  {0.9, -half, true, 3},
+                          {1.2, -half, true, 4}, {1.5, -half, true, 5}, {1.8, -half, true, 6},
+                          {0.3, half, false, 1}, {0.6, half, false, 2}, {1.8, -half, false, 6}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "rot x " << c.rotX << " rot y' " << c.rotY << (c.deep ? " deep" : "")
-                                          << " seed " << c.seed);
+        SCOPED_TRACE(::testing::Message() << "rot x " << c.rotX << " rot y' " << c.rotY
+                                          << (c.deep ? " deep" : "") << " seed " << c.seed);
         const LockJob j = lockJob(c.rotX, c.rotY, c.deep ? 0.002 : 0.0005, c.deep, c.seed);
         testing::CalculationFixture f(testing::jobFromPoints(j.mcs, j.ocs));
         f.panel().selectPreset(Preset::SevenParameter);
@@ -172,7 +174,7 @@ TEST(SigmaAtTheLock, RotYSigmaIsThatOfTheSolutionShown) {
             EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigmaTip, kAngleSplitTooltip) << slot;
         }
         ASSERT_TRUE(d.paramSigma[kRotY]);
-        const std::array<LD, 7> shown{f.job.TraX(), f.job.TraY(), f.job.TraZ(),       f.job.RotX(),
+        const std::array<LD, 7> shown{f.job.TraX(), f.job.TraY(), f.job.TraZ(),    f.job.RotX(),
                                       f.job.RotY(), f.job.RotZ(), f.job.ScaleXYZ()};
         const auto expected = static_cast<double>(rotYSigmaOfTheSolution(j, shown));
         EXPECT_NEAR(*d.paramSigma[kRotY], expected, 1e-6 * expected);
@@ -181,6 +183,10 @@ TEST(SigmaAtTheLock, RotYSigmaIsThatOfTheSolutionShown) {
         const testing::SimilarityFit best = testing::fitSimilarity(j.mcs, j.ocs, {}, true);
         if (!c.deep) {
             EXPECT_NEAR(d.statistics->S0, static_cast<double>(best.s0), 1e-6 * static_cast<double>(best.s0));
+            // Its rot y' a few 1e-7 rad off ±90° still splits rot x and rot z'' (or their twins, which
+            // give rot y''s axis reversed): its sigma is rot y''s of the same adjustment in angles.
+            const auto independent = static_cast<double>(best.sigma[4]);
+            EXPECT_NEAR(*d.paramSigma[kRotY], independent, 1e-6 * independent);
         }
     }
 }
