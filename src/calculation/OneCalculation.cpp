@@ -77,11 +77,18 @@ void preferSmallerRotations(JobState& job) {
                                           2.0 * std::numbers::pi));
         return d;
     };
-    // At rot y' = ±90° the helpers may split the turn between rot x and rot z'' otherwise: their
-    // triple stays.
+    // At rot y' = ±90° the helpers split the turn between rot x and rot z'' otherwise, where the split
+    // is arbitrary (the points determine only their sum or difference), and their arcsine of an
+    // element next to 1 leaves a triple some 1e-5 rad off the solved rotation. The solved split stays
+    // there, of its two triples the one of the smaller sum: it is the solved rotation, and rot y''s
+    // sigma belongs to rot y''s axis at the solved split, not beside another.
     constexpr double kSameTriple = 1e-6;
     const Vec3* exact = apart(own) <= apart(twin) ? &own : &twin;
-    if (apart(*exact) > kSameTriple) exact = &nice;
+    if (apart(*exact) > kSameTriple) {
+        const double ownSum = std::fabs(own[1]) + std::fabs(own[2]) + std::fabs(own[3]);
+        const double twinSum = std::fabs(twin[1]) + std::fabs(twin[2]) + std::fabs(twin[3]);
+        exact = twinSum < ownSum ? &twin : &own;
+    }
     job.RotX() = (*exact)[1];
     job.RotY() = (*exact)[2];
     job.RotZ() = (*exact)[3];

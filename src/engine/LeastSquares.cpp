@@ -651,8 +651,11 @@ void applyStep(JobState& job, const ParamStates& states, const DesignLayout& lay
 // block, E = turnsOfAngleRates. Where the normal matrix is singular in the angles (rot y' at ±90°,
 // rot x and rot z'' turning about one axis) only their sum or difference is determined: rot x and
 // rot z'' keep the inversion's stand-in 1e12 and no correlation, rot y' takes its rate's row of
-// E⁻¹, which is its column of E (a unit vector normal to the other two) at every rot y'. Returns
-// whether rot x and rot z'' are so left open.
+// E⁻¹, which is its column of E (a unit vector normal to the other two) at every rot y'. That column,
+// rot y''s axis, turns with the split of rot x and rot z'', which the last correction may move
+// anywhere there (a turn of 1e-15 rad at a cosine of 1e-12): it is taken at the angles after the
+// last correction, the ones the calculation shows, so that rot y''s sigma is that of the split shown.
+// Returns whether rot x and rot z'' are so left open.
 bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Matrix& Nturns, Matrix& Qxx) {
     const std::int32_t u = lay.nU, first = firstAngleColumn(lay);
     const Rotation3 E = turnsOfAngleRates(job.RotXSeed, job.RotYSeed, job.RotZSeed);
@@ -666,8 +669,10 @@ bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Ma
     Matrix Tt(u, u);  // the transpose of T: turns -> angle rates
     for (std::int32_t i = 1; i <= u; ++i) Tt(i, i) = 1.0;
     if (open) {
+        const Rotation3 shown = turnsOfAngleRates(job.Params[kRotX], job.Params[kRotY], job.Params[kRotZ]);
         inv = {};
-        for (int j = 0; j < 3; ++j) inv[1][static_cast<std::size_t>(j)] = E[static_cast<std::size_t>(j)][1];
+        for (int j = 0; j < 3; ++j)
+            inv[1][static_cast<std::size_t>(j)] = shown[static_cast<std::size_t>(j)][1];
     }
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
