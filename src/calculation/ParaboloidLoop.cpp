@@ -43,8 +43,9 @@ constexpr double kFloorReaches[] = {0.125, -0.125, 0.25, -0.25, 0.5,
                                     -0.5,  1.0,    -1.0, 2.0,   -2.0};  // with all points
 // The walk along the valley's floor runs where the polyline's normals stiffen the fit beyond
 // these ratios of sigmas (ProfileCoarseness::stiffening): beyond the first its dimples make minima
-// of their own along the floor, beyond the second they break it up, and the walk goes on with all
-// points and fits each place on the sample also held there.
+// of their own along the floor, and the walk goes on with all points (the sample's lowest dimple
+// lay 1e-4 to 4e-4 above that of all 200 points of dishes stiffened by 1.16 to 1.25); beyond the
+// second they break the floor up, and the walk fits each place on the sample also held there.
 constexpr double kWalkSampleRatio = 1.05;
 constexpr double kWalkAllPointsRatio = 1.4;
 // Where a free scale settled, the sum is followed along it: the scales shrunk by this factor and
@@ -149,10 +150,10 @@ class ParaboloidStepper {
         IterationEnd end = fitAllPoints(fit, stopRequested, sum);
         if (runsTowardsZero(sum, end != IterationEnd::Stopped)) return IterationEnd::Collapsed;
         // The starts and the walk ran on a sample, whose dimples need not be those of all the
-        // points: where the profile's dimples break up the floor of the valley, the walk goes on
-        // with all of them from where their fit settled, and the fit ends at the lowest dimple of
-        // all the points it reaches.
-        if (end == IterationEnd::Converged && sampleStiffening_ > kWalkAllPointsRatio)
+        // points: where the profile's dimples make minima along the floor of the valley, the walk
+        // goes on with all of them from where their fit settled, and the fit ends at the lowest
+        // dimple of all the points it reaches.
+        if (end == IterationEnd::Converged && sampleStiffening_ > kWalkSampleRatio)
             while (end == IterationEnd::Converged && walkAllPoints(sum))
                 end = fitAllPoints(fit, stopRequested, sum);
         // A stop in the middle of a walk leaves the lowest place it had found, not a settled fit.

@@ -77,15 +77,15 @@ TEST(ParaboloidCoarseProfile, FlatDishesEndAtTheBestSumOfAllPoints) {
 // Dishes whose profile polyline stiffens their fit by more than 1.05 and less than 1.4 (its
 // dimples make minima of their own along the valley's floor, but do not yet break it up), where
 // the walk along the floor runs on the sample alone: f 1000 mm on a 2 mm profile, f 500 mm on a
-// 10 mm one, f 2000 mm on a 0.5 mm one. The fit ends at the best sum of all points that the
-// independent fit finds.
+// 10 mm one, f 2000 mm on a 0.5 mm one, 200 points each. The fit ends at the best sum of all points
+// that the independent fit finds (without that walk these ended 1e-4 to 4e-4 above it).
 TEST(ParaboloidCoarseProfile, ADishWhoseDimplesStiffenItsFitSomewhatEndsAtTheBestSum) {
     struct Case {
         double focal, step;
     };
     for (const Case& c : {Case{1000.0, 2.0}, Case{500.0, 10.0}, Case{2000.0, 0.5}}) {
         SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step);
-        const DishRecipe r = dish(c.focal, c.step, 40, 0.005, 1);
+        const DishRecipe r = dish(c.focal, c.step, 200, 0.005, 1);
         CalculationFixture f(testing::makeDishJob(r));
         fit(f);
         const DishPose result = resultPose(f.job);
