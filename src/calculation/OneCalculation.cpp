@@ -173,6 +173,7 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.DistanceRowCount = 0;
     res.SigmasOfDistanceRows = false;
     res.OpenBySurface = {};
+    res.OpenByScaleTrade = {};
     res.OpenValues = {};
     res.AngleSplitOpen = false;
     res.HasRedundancy = false;

@@ -43,12 +43,23 @@ constexpr double kFloorReaches[] = {0.125, -0.125, 0.25, -0.25, 0.5,
                                     -0.5,  1.0,    -1.0, 2.0,   -2.0};  // with all points
 // The walk along the valley's floor runs where the polyline's normals stiffen the fit beyond
 // these ratios of sigmas (ProfileCoarseness::stiffening): beyond the first its dimples make minima
-// of their own along the floor, beyond the second they break it up, and the walk goes on with all
-// points and fits each place on the sample also held there.
+// of their own along the floor, and the walk goes on with all points (the sample's lowest dimple
+// lay 1e-4 to 4e-4 above that of all 200 points of dishes stiffened by 1.16 to 1.25); beyond the
+// second they break the floor up, and the walk fits each place on the sample also held there.
 constexpr double kWalkSampleRatio = 1.05;
 constexpr double kWalkAllPointsRatio = 1.4;
-// A free scale below this share of its start has run towards the collapse.
-constexpr double kSmallestScaleShare = 0.5;
+// Where a free scale settled, the sum is followed along it: the scales shrunk by this factor and
+// the pose fitted again there. A sum that still falls is the collapse towards scale 0.
+constexpr double kScaleShrink = 0.9;
+// A scale whose distance column the other values make up but for this share (1 − R²) trades
+// against them: the points leave the pair open (one ring about the axis fits the surface at any
+// size, tra z following it up and down). Measured: a ring 0.01 mm wide at r = 200 mm gives 1e-7
+// and less, points spread from r = 20 to 400 mm 0.02 and more.
+constexpr double kScaleTradeShare = 1e-5;
+// A value takes part in the trade where its coefficient is at least this share of the largest.
+constexpr double kTradePartnerShare = 0.1;
+// Transformed points within this share of the profile's reach of their centre are one spot.
+constexpr double kSpotShare = 1e-6;
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
 
@@ -131,19 +142,22 @@ class ParaboloidStepper {
         if (!firstStep()) return IterationEnd::Refused;
         ++steps;
         chooseStart();
+        findScaleTrade();
+        if (scaleTraded()) keepTheStartsSideOfARing();
         SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+        if (scaleTraded()) fit.holdScales();
         double sum = 0.0;
         IterationEnd end = fitAllPoints(fit, stopRequested, sum);
+        if (runsTowardsZero(sum, end != IterationEnd::Stopped)) return IterationEnd::Collapsed;
         // The starts and the walk ran on a sample, whose dimples need not be those of all the
-        // points: where the profile's dimples break up the floor of the valley, the walk goes on
-        // with all of them from where their fit settled, and the fit ends at the lowest dimple of
-        // all the points it reaches.
-        if (end == IterationEnd::Converged && !collapsed() && sampleStiffening_ > kWalkAllPointsRatio)
+        // points: where the profile's dimples make minima along the floor of the valley, the walk
+        // goes on with all of them from where their fit settled, and the fit ends at the lowest
+        // dimple of all the points it reaches.
+        if (end == IterationEnd::Converged && sampleStiffening_ > kWalkSampleRatio)
             while (end == IterationEnd::Converged && walkAllPoints(sum))
                 end = fitAllPoints(fit, stopRequested, sum);
         // A stop in the middle of a walk leaves the lowest place it had found, not a settled fit.
         if (end == IterationEnd::Converged && walkStopped_) end = IterationEnd::Stopped;
-        if (collapsed()) return IterationEnd::Collapsed;
         if (job.StopFlag && !closeOnStop) return end;
         preferSmallerHalfTurn();
         closingStep(fit);
@@ -154,7 +168,17 @@ class ParaboloidStepper {
     // parameters the iteration left (all false where they determine every one).
     std::array<bool, kParamCount + 1> undetermined() {
         SurfaceDistanceFit probe(s_.job, s_.engine, s_.results.Weights, convergenceLimit(s_.job));
+        if (scaleTraded()) probe.holdScales();
         return probe.undeterminedSlots();
+    }
+
+    // The scales the points leave open and the values they trade against (all false where the
+    // points determine the scales): found before the fit of all points frees the scales.
+    const std::array<bool, kParamCount + 1>& scaleTrade() const { return scaleTrade_; }
+    bool scaleTraded() const {
+        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
+            if (scaleTrade_[at(slot)]) return true;
+        return false;
     }
 
   private:
@@ -167,6 +191,7 @@ class ParaboloidStepper {
     double sampleStiffening_ = 1.0;
     std::function<bool()> stop_;  // the iteration's stop question, while it runs
     bool walkStopped_ = false;    // a walk ended early at a stop
+    std::array<bool, kParamCount + 1> scaleTrade_{};  // scales left open with their partners
 
     using Pose = std::array<double, kParamCount + 1>;
 
@@ -205,18 +230,140 @@ class ParaboloidStepper {
         return bestSum < sum;
     }
 
-    // A free scale that ran below half the size the calculation started from: the fit of all
-    // points, freed from the pose the starts found at that size, has left its valley for the
-    // collapse, where the distances fall with the scale. Any minimum of that valley keeps the
-    // scales near their start (with three axis scales the dish stays itself under x and y scaled
-    // by a and z by a², so that valley is shallow, but its minima lie within a few per cent).
-    bool collapsed() const {
-        if (!holdScales_) return false;
+    // Whether the free scales ran towards 0, where every point lands on one spot of the surface
+    // and the distances fall with the size of the points: a scale that is no size (0, negative,
+    // not a number), or one where the sum, fitted along the scale, still falls as the scale
+    // shrinks. A fit that settled at a size of its own, however far from the start (a profile in
+    // inch against points in mm: 0.039), has its minimum there: the pose fitted at a smaller scale
+    // leaves a larger sum. `follow`: the sum is followed (a fit of all points at the shrunk
+    // scales); without it only a scale that is no size counts. The job keeps the parameters the
+    // fit left.
+    bool runsTowardsZero(double sum, bool follow) {
+        if (!holdScales_ || scaleTraded()) return false;
+        JobState& job = s_.job;
         for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
-            const double start = seedPose_[at(slot)], now = s_.job.Params[at(slot)];
-            if (!(now / start >= kSmallestScaleShare)) return true;
+            const double now = job.Params[at(slot)];
+            if (!(now > 0.0) || !std::isfinite(now)) return true;
         }
-        return false;
+        if (drawnToASpot()) return true;
+        if (!follow) return false;
+        const Pose settled = job.Params;
+        if (s_.estimated(kScaleXYZ)) {
+            job.Params[kScaleXYZ] *= kScaleShrink;
+            for (int slot = kScaleX; slot <= kScaleZ; ++slot) job.Params[at(slot)] = job.Params[kScaleXYZ];
+        } else {
+            for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+                if (s_.estimated(slot)) job.Params[at(slot)] *= kScaleShrink;
+        }
+        double shrunk = std::numeric_limits<double>::infinity();
+        try {
+            SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            fit.holdScales();
+            for (int step = 0; step < kSampleSteps; ++step) {
+                const SurfaceFitStep taken = fit.step();
+                shrunk = taken.sumOfSquares;
+                if (taken.converged || taken.stuck) break;
+            }
+        } catch (const NumericError&) {
+            shrunk = std::numeric_limits<double>::infinity();
+        }
+        job.Params = settled;
+        syncWorkingRotation(job);
+        return replacesStart(sum, shrunk);
+    }
+
+    // Whether the transformed points lie within a millionth of the profile's reach of their centre:
+    // no fit of points at a size of their own, but the end of the collapse, where the sum is down
+    // to the rounding of the translation and no longer falls with the scale.
+    bool drawnToASpot() const {
+        const JobState& job = s_.job;
+        const Matrix& profile = job.ShapeProfile;
+        if (profile.rows() < 1 || job.IdenticalCount < 2) return false;
+        const double reach = std::hypot(profile(profile.rows(), 1), profile(profile.rows(), 2));
+        const PointTransform model(job);
+        std::vector<std::array<double, 3>> t(static_cast<std::size_t>(job.IdenticalCount));
+        std::array<double, 3> centre{};
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+            auto& p = t[at(k - 1)];
+            model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], p[0], p[1], p[2]);
+            for (std::size_t i = 0; i < 3; ++i) centre[i] += p[i] / job.IdenticalCount;
+        }
+        double spread = 0.0;
+        for (const auto& p : t)
+            spread = std::max(spread, std::hypot(p[0] - centre[0], p[1] - centre[1], p[2] - centre[2]));
+        return spread < kSpotShare * reach;
+    }
+
+    // On one ring the points fit the surface the right way up and upside down alike (the ring is
+    // the same turned over) and tilted about where its normals meet: what the starts found there
+    // may be any of these, by the noise. The pose fitted from the calculation's own start is kept
+    // unless another is lower by more than the noise can make a sum of squares differ (three
+    // times its relative scatter, √(2/m) for m degrees of freedom).
+    void keepTheStartsSideOfARing() {
+        JobState& job = s_.job;
+        const Pose best = job.Params;
+        auto fitted = [&](const Pose& from) {
+            job.Params = from;
+            double sum = std::numeric_limits<double>::infinity();
+            try {
+                SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+                fit.holdScales();
+                for (int step = 0; step < kSampleSteps; ++step) {
+                    const SurfaceFitStep taken = fit.step();
+                    sum = taken.sumOfSquares;
+                    if (taken.converged || taken.stuck) break;
+                }
+            } catch (const NumericError&) {
+                sum = std::numeric_limits<double>::infinity();
+            }
+            return sum;
+        };
+        const double bestSum = fitted(best);
+        const Pose bestFitted = job.Params;
+        const double startSum = fitted(seedPose_);
+        std::int32_t points = 0;
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
+            if (s_.results.Weights(3 * k, 1) != 0.0 || s_.results.Weights(3 * k - 1, 1) != 0.0 ||
+                s_.results.Weights(3 * k - 2, 1) != 0.0)
+                ++points;
+        int pose = 0;
+        for (int slot = kTraX; slot <= kRotZ; ++slot) pose += s_.estimated(slot) ? 1 : 0;
+        const double freedom = std::max(1, points - pose);
+        const double margin = 3.0 * std::sqrt(2.0 / freedom);
+        if (!(std::isfinite(startSum) && !(bestSum < startSum * (1.0 - margin)))) job.Params = bestFitted;
+        syncWorkingRotation(job);
+    }
+
+    // Points whose distances cannot tell a scale from the other values (one ring about the
+    // surface's axis: any size of the ring fits the surface at some height, tra z following it)
+    // leave the pair open. Judged at the pose the starts found at the calculation's own size, on
+    // all points: the scale's distance column against those of the pose. The scales then stay at
+    // their start, and the fit and its sigmas are those of the pose at that size.
+    void findScaleTrade() {
+        scaleTrade_ = {};
+        if (!holdScales_) return;
+        JobState& job = s_.job;
+        ScaleTrade trade;
+        try {
+            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            trade = probe.scaleTrade();
+        } catch (const NumericError&) {
+            trade = {};
+        }
+        if (trade.unexplained < kScaleTradeShare) {
+            double largest = 0.0;
+            for (int p = 1; p <= kParamCount; ++p)
+                largest = std::max(largest, std::fabs(trade.partners[at(p)]));
+            for (int p = 1; p <= kParamCount; ++p) {
+                if (p >= kScaleX && p <= kScaleXYZ) {
+                    scaleTrade_[at(p)] = s_.estimated(p);  // every estimated scale stays at its start
+                } else if (largest > 0.0 &&
+                           std::fabs(trade.partners[at(p)]) >= kTradePartnerShare * largest) {
+                    scaleTrade_[at(p)] = true;
+                }
+            }
+        }
+        syncWorkingRotation(job);
     }
 
     // A surface of revolution is the same turned half-way about its axis: with rot z'' held at c,
@@ -541,6 +688,25 @@ class ParaboloidStepper {
         showStepSigmas();
     }
 
+    // Cofactors of a fit that held some estimated values (a scale the points leave open) in the
+    // rows and columns of every estimated value, as the display reads them; the held ones 0.
+    void spreadOverEstimated(const std::vector<int>& fittedSlots, Matrix& Q) const {
+        std::vector<int> estimated{0};
+        for (int slot = 1; slot <= kZtoXY; ++slot)
+            if (s_.estimated(slot)) estimated.push_back(slot);
+        const auto u = static_cast<std::int32_t>(estimated.size()) - 1;
+        std::vector<std::int32_t> row(fittedSlots.size(), 0);
+        for (std::size_t i = 1; i < fittedSlots.size(); ++i)
+            for (std::size_t e = 1; e < estimated.size(); ++e)
+                if (estimated[e] == fittedSlots[i]) row[i] = static_cast<std::int32_t>(e);
+        Matrix full(u, u);
+        for (std::size_t i = 1; i < fittedSlots.size(); ++i)
+            for (std::size_t j = 1; j < fittedSlots.size(); ++j)
+                if (row[i] > 0 && row[j] > 0)
+                    full(row[i], row[j]) = Q(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+        Q = full;
+    }
+
     // The closing step fills the results as a calculation does, at the parameters the iteration
     // left: the residuals are the vectors from the foot points (now the OCS) to the transformed
     // points, the cofactors those of the orthogonal distance rows there, and s0 that of the
@@ -561,6 +727,7 @@ class ParaboloidStepper {
         }
         finishCalculation(s_);
         const DistanceFitStatistics fitted = fit.distanceCofactors(res.CofactorMatrix);
+        if (scaleTraded()) spreadOverEstimated(fitted.slots, res.CofactorMatrix);
         const double sigmaXyz = sigmaXyzOf(s_);
         const std::int32_t redundancy = fitted.points - fitted.rank;
         res.S0 = redundancy > 0 ? std::sqrt(fitted.sumOfSquares / redundancy) : 0.0;
@@ -603,10 +770,34 @@ std::string scaleCollapsed(const CalcSession& s) {
     std::string names;
     for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
         if (s.estimated(slot)) names += (names.empty() ? "" : ", ") + std::string(parameterCaption(slot));
-    return "The points cannot determine the scale: a smaller scale draws them together towards one spot of "
-           "the surface, nearer to it the smaller they get, and the fit ran from their own size towards "
-           "scale 0, which is no transformation. Hold " +
+    return "The fit ran towards scale 0: as the scale shrank, the points drew together towards one spot of "
+           "the surface and the sum of their squared distances from it kept falling, so the fit found no "
+           "size of the points to end at, and scale 0 is no transformation. Check that the profile and the "
+           "points describe the same surface, or hold " +
            names + " (for instance at 1) and calculate again.";
+}
+
+// The scales the points cannot tell from the pose, with the values they trade against.
+std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded) {
+    std::vector<std::string> names, partners;
+    std::string scales;
+    for (int slot = 1; slot <= kParamCount; ++slot) {
+        if (!traded[at(slot)]) continue;
+        const std::string name = "\"" + std::string(parameterCaption(slot)) + "\"";
+        const bool scale = slot >= kScaleX && slot <= kScaleXYZ;
+        (scale ? names : partners).push_back(name);
+        if (scale) scales += (scales.empty() ? "" : ", ") + name;
+    }
+    names.insert(names.end(), partners.begin(), partners.end());
+    std::string list = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i)
+        list += (i + 1 == names.size() ? " and " : ", ") + names[i];
+    return "The used points cannot determine " + list +
+           " apart: a change of the scale is made up by the others, as where the points lie on one ring "
+           "about the surface's axis, which fits the surface at any size. The scale keeps its start value, "
+           "the others their best fit at that size, and none of them shows a sigma. Use points at several "
+           "distances from the axis, or hold " +
+           scales + " at a known value.";
 }
 
 std::string unsettledRunsMessage(std::int32_t boundRuns, std::int32_t stuckRuns, std::int32_t cap) {
@@ -767,8 +958,14 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         if (series) job.McOpenBySurface = open;
         s.message(turnNotDetermined(open));
     }
-    // Where the profile's dimples make the sigmas misdescribe the result, the fit says so.
-    if (end != IterationEnd::Stopped) {
+    // A scale the points cannot tell from the pose kept its start value: named, with its partners.
+    if (stepper.scaleTraded()) {
+        s.results.OpenByScaleTrade = stepper.scaleTrade();
+        s.message(scaleTradeMessage(stepper.scaleTrade()));
+    }
+    // Where the profile's dimples make the sigmas misdescribe the result, the fit says so (judged
+    // with the scales free, so not where they were held for the points' want of them).
+    if (end != IterationEnd::Stopped && !stepper.scaleTraded()) {
         const ProfileCoarseness judged =
             judgeProfile(job, s.engine, s.results.Weights, convergenceLimit(job), s.results.S0);
         if (judged.tooCoarse) s.message(profileTooCoarseMessage(job, judged));

@@ -38,6 +38,11 @@ constexpr std::size_t kPollEveryPoints = 4096;
 // Eigenvalues of the scaled normal matrix (unit diagonal, so the largest is at most u) below this
 // share of the largest are directions the points do not determine.
 constexpr double kRankTolerance = 1e-12;
+// Directions of the values that are not scales weaker than this share of their strongest are left
+// out where a scale's column is regressed on them: the points hold them by rounding alone (or,
+// on one ring, by a tilt about the point where the normals meet), and a coefficient along them
+// would only echo that.
+constexpr double kTradeRankTolerance = 1e-9;
 // A parameter takes part in such a direction when its share of the (scaled, unit) direction
 // exceeds this.
 constexpr double kOpenShare = 1e-8;
@@ -362,6 +367,105 @@ std::vector<SurfaceDistanceFit::Column> SurfaceDistanceFit::weakestDirections(in
     return out;
 }
 
+ScaleTrade SurfaceDistanceFit::scaleTrade() {
+    syncWorkingRotation(job_);
+    evaluate(feet_, distances_);
+    const Linearisation lin = linearise(false);
+    const int u = static_cast<int>(lin.slots.size()) - 1;
+    ScaleTrade out;
+    std::vector<int> scales, others;  // columns of the scales and of the values that are not scales
+    for (int c = 1; c <= u; ++c) {
+        const int slot = lin.slots[static_cast<std::size_t>(c)];
+        (slot >= kScaleX && slot <= kScaleXYZ ? scales : others).push_back(c);
+    }
+    if (scales.empty() || others.empty()) return out;
+    // The scaled normal matrix from its eigen-decomposition, N = V·Λ·Vᵀ.
+    auto normal = [&](int c, int e) {
+        double n = 0.0;
+        for (int k = 1; k <= u; ++k) n += lin.vectors[c][k] * lin.eigen[k][k] * lin.vectors[e][k];
+        return n;
+    };
+    const int m = static_cast<int>(others.size()), ms = static_cast<int>(scales.size());
+    auto other = [&](int i) { return others[static_cast<std::size_t>(i - 1)]; };
+    auto scale = [&](int i) { return scales[static_cast<std::size_t>(i - 1)]; };
+    // N_oo⁺ over the directions of the others the points hold.
+    Square a{}, q{};
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= m; ++j) a[i][j] = normal(other(i), other(j));
+    symmetricEigen(a, q, m);
+    double largest = 0.0;
+    for (int k = 1; k <= m; ++k) largest = std::max(largest, a[k][k]);
+    auto regress = [&](const Column& b) {  // β = N_oo⁺·b
+        Column beta{};
+        for (int k = 1; k <= m; ++k) {
+            if (!(a[k][k] > kTradeRankTolerance * largest)) continue;
+            double along = 0.0;
+            for (int i = 1; i <= m; ++i) along += q[i][k] * b[i];
+            for (int i = 1; i <= m; ++i) beta[i] += q[i][k] * along / a[k][k];
+        }
+        return beta;
+    };
+    // The scales' own block N_ss and what the others make up of it, N_so·N_oo⁺·N_os; the change
+    // of the scales they make up best is the least μ of (N_ss − N_so·N_oo⁺·N_os)·x = μ·N_ss·x,
+    // found through N_ss^(−1/2) over the changes that move the points at all.
+    Square own{}, made{};
+    std::vector<Column> betas(static_cast<std::size_t>(ms + 1));
+    for (int i = 1; i <= ms; ++i) {
+        Column b{};
+        for (int k = 1; k <= m; ++k) b[k] = normal(other(k), scale(i));
+        betas[static_cast<std::size_t>(i)] = regress(b);
+    }
+    for (int i = 1; i <= ms; ++i)
+        for (int j = 1; j <= ms; ++j) {
+            own[i][j] = normal(scale(i), scale(j));
+            for (int k = 1; k <= m; ++k)
+                made[i][j] += normal(scale(i), other(k)) * betas[static_cast<std::size_t>(j)][k];
+        }
+    Square ownVectors{};
+    Square ownValues = own;
+    symmetricEigen(ownValues, ownVectors, ms);
+    double ownLargest = 0.0;
+    for (int k = 1; k <= ms; ++k) ownLargest = std::max(ownLargest, ownValues[k][k]);
+    // W = N_ss^(−1/2) over its regular directions; the reduced problem W·(N_ss − M)·W = I − W·M·W.
+    std::vector<int> regular;
+    for (int k = 1; k <= ms; ++k)
+        if (ownValues[k][k] > kTradeRankTolerance * ownLargest) regular.push_back(k);
+    const int r = static_cast<int>(regular.size());
+    if (r == 0) return out;
+    Square reduced{}, reducedVectors{};
+    auto w = [&](int i, int k) {  // column k of W in the scale coordinates
+        const int e = regular[static_cast<std::size_t>(k - 1)];
+        return ownVectors[i][e] / std::sqrt(ownValues[e][e]);
+    };
+    for (int k = 1; k <= r; ++k)
+        for (int l = 1; l <= r; ++l) {
+            double v = 0.0;
+            for (int i = 1; i <= ms; ++i)
+                for (int j = 1; j <= ms; ++j) v += w(i, k) * (own[i][j] - made[i][j]) * w(j, l);
+            reduced[k][l] = v;
+        }
+    symmetricEigen(reduced, reducedVectors, r);
+    int least = 1;
+    for (int k = 2; k <= r; ++k)
+        if (reduced[k][k] < reduced[least][least]) least = k;
+    Column change{};  // x = W·y in the scale coordinates
+    double size = 0.0;
+    for (int i = 1; i <= ms; ++i) {
+        for (int k = 1; k <= r; ++k) change[i] += w(i, k) * reducedVectors[k][least];
+        size = std::max(size, std::fabs(change[i]));
+    }
+    if (!(size > 0.0)) return out;
+    out.unexplained = std::clamp(reduced[least][least], 0.0, 1.0);
+    for (int i = 1; i <= ms; ++i) {
+        out.scales[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(scale(i))])] =
+            change[i] / size;
+        for (int k = 1; k <= m; ++k)
+            out.partners[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(other(k))])] +=
+                betas[static_cast<std::size_t>(i)][k] * change[i] / size;
+    }
+    return out;
+}
+
 void SurfaceDistanceFit::holdScales() {
     for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
         auto& state = states_[static_cast<std::size_t>(slot)];
@@ -397,6 +501,7 @@ DistanceFitStatistics SurfaceDistanceFit::distanceCofactors(Matrix& Q) {
     out.sumOfSquares = evaluate(feet_, distances_);
     const Linearisation lin = linearise(false);
     out.points = static_cast<std::int32_t>(rows_.size());
+    out.slots = lin.slots;
     cofactorsOf(lin, Q);
     for (int k = 1; k < static_cast<int>(lin.slots.size()); ++k)
         if (!lin.open[k]) ++out.rank;

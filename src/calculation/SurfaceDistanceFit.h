@@ -52,6 +52,20 @@ struct DistanceFitStatistics {
     double sumOfSquares = 0.0;  // weighted Σ w·d², mm²
     std::int32_t points = 0;    // points with a distance of non-zero weight
     int rank = 0;               // directions of the parameters the points determine
+    std::vector<int> slots;     // the slot of each row and column of the cofactors, from index 1
+};
+
+// How far the values that are not scales make up for a change of the estimated scales in the
+// distances: of all changes of the scales, the one they make up best, its column regressed on
+// theirs (in the units of the scaled normal equations, every column of length 1).
+struct ScaleTrade {
+    // The share of that change's column the others cannot make up, 1 − R²: 1 where they make up
+    // nothing of it (or no scale is estimated), 0 where it is undone by them to the last digit.
+    double unexplained = 1.0;
+    // The change: each scale slot's part (scaled units), the others 0.
+    std::array<double, kParamCount + 1> scales{};
+    // The coefficient of each other slot's unit column in making it up (0 for the scales).
+    std::array<double, kParamCount + 1> partners{};
 };
 
 class SurfaceDistanceFit {
@@ -106,6 +120,10 @@ class SurfaceDistanceFit {
     // distances change least at the job's current parameters, at most `count`, weakest first: the
     // floor of a flat valley. Each is scaled to move no point by more than 1 mm, to first order.
     std::vector<Column> weakestDirections(int count);
+
+    // The trade of the estimated scales against the values that are not scales, at the job's
+    // current parameters (ScaleTrade). Leaves the foot points at the current parameters.
+    ScaleTrade scaleTrade();
 
     // Adds the correction x (in column order) to the estimated parameters.
     void move(const Column& x);

@@ -39,6 +39,11 @@ struct CalcResults {
     // cofactors belong to one of many equally good solutions, so they give no sigma. Every
     // calculation starts it clear.
     std::array<bool, kParamCount + 1> OpenBySurface{};
+    // Set by the paraboloid flow: an estimated scale whose distances the pose makes up (points on
+    // one ring about the surface's axis fit it at any size), with the values it trades against.
+    // The scale keeps its start value; none of them gives a sigma. Every calculation starts it
+    // clear.
+    std::array<bool, kParamCount + 1> OpenByScaleTrade{};
     // Set by the calculation: the estimated parameters that no used observation depends on (every
     // row they enter is switched off, or the model does not depend on them at these values). They
     // keep their start values, their cofactors give no sigma, and they take no share of the

@@ -151,6 +151,12 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
             t.sigmaTip = kOpenBySurfaceTooltip;
             continue;
         }
+        if (r.OpenByScaleTrade[at(slot)]) {
+            ParameterTexts& t = d.params[at(slot)];
+            t.sigma = t.significance = std::string();
+            t.sigmaTip = kOpenByScaleTradeTooltip;
+            continue;
+        }
         if (r.OpenValues[at(slot)]) {
             openValue(slot);
             continue;

@@ -97,6 +97,12 @@ inline constexpr const char* kOpenBySurfaceTooltip =
     "No sigma: the points do not determine the turn about the surface's axis, and this value turns "
     "with it. Hold rot z'' for sigmas.";
 
+// The tooltip of the empty sigma boxes of a scale that the points of a paraboloid job cannot tell
+// from other values, and of those values (CalcResults::OpenByScaleTrade).
+inline constexpr const char* kOpenByScaleTradeTooltip =
+    "No sigma: the points cannot tell the scale from the values it trades against (points on one ring "
+    "about the surface's axis fit it at any size). The scale keeps its start value.";
+
 // The tooltip of the empty sigma boxes of a value no used observation depends on.
 // The tooltip of the empty sigma boxes of rot x and rot z'' where rot y' stands at ±90°
 // (CalcResults::AngleSplitOpen).

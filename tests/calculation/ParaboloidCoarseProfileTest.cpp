@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "calculation/ParaboloidLoop.h"
+#include "calculation/ProfileCoarseness.h"
+#include "engine/EngineContext.h"
 #include "support/CalculationFixture.h"
 #include "support/DishJob.h"
 #include "support/DishReferenceFit.h"
@@ -67,6 +69,36 @@ TEST(ParaboloidCoarseProfile, FlatDishesEndAtTheBestSumOfAllPoints) {
         fit(f);
         const DishSurface s{f.job, false};
         const DishPose result = resultPose(f.job);
+        const DishPose truth{r.truth.tra[0], r.truth.tra[1], r.truth.tra[2],
+                             r.truth.rot[0], r.truth.rot[1], 0.0};
+        const double best = s.sum(testing::dishBestFitFromStarts(s, {truth, result}));
+        EXPECT_LE(s.sum(result), best * (1.0 + 1e-6)) << s.sum(result) / best - 1.0;
+    }
+}
+
+// Dishes whose profile polyline stiffens their fit by more than 1.05 and less than 1.4 (its
+// dimples make minima of their own along the valley's floor, but do not yet break it up), where
+// the walk along the floor runs on the sample alone: f 1000 mm on a 2 mm profile, f 500 mm on a
+// 10 mm one, f 2000 mm on a 0.5 mm one, 200 points each. The fit ends at the best sum of all points
+// that the independent fit finds (without that walk these ended 1e-4 to 4e-4 above it).
+TEST(ParaboloidCoarseProfile, ADishWhoseDimplesStiffenItsFitSomewhatEndsAtTheBestSum) {
+    struct Case {
+        double focal, step;
+    };
+    for (const Case& c : {Case{1000.0, 2.0}, Case{500.0, 10.0}, Case{2000.0, 0.5}}) {
+        SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step);
+        const DishRecipe r = dish(c.focal, c.step, 200, 0.005, 1);
+        CalculationFixture f(testing::makeDishJob(r));
+        fit(f);
+        const DishPose result = resultPose(f.job);
+        // The fixture lies in that band: the stiffening at the fit.
+        {
+            EngineContext engine;
+            const double stiffening = dimpleStiffening(f.job, engine, f.results().Weights, 1e-9);
+            EXPECT_GT(stiffening, 1.05);
+            EXPECT_LT(stiffening, 1.4);
+        }
+        const DishSurface s{f.job, false};
         const DishPose truth{r.truth.tra[0], r.truth.tra[1], r.truth.tra[2],
                              r.truth.rot[0], r.truth.rot[1], 0.0};
         const double best = s.sum(testing::dishBestFitFromStarts(s, {truth, result}));

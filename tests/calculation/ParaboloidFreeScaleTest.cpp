@@ -106,15 +106,16 @@ TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitO
 }
 
 // Points on one ring of the dish fit it at any scale, tra z following the ring up and down the
-// dish, and their noise shrinks with the scale: the fit runs towards scale 0. It is refused, and
-// says why; the job keeps its parameters.
-TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsRefusedWithAMessage) {
+// dish: the points cannot tell the scale from tra z. The scale is named open with what it trades
+// against, keeps its start value and shows no sigma; the fit is solved at that size.
+TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsNamedOpenWithWhatItTradesAgainst) {
     struct Case {
         bool threeScales;
         double noise;
         const char* held;
     };
-    const Case cases[] = {{true, 0.01, "scale x, scale y, scale z"}, {false, 0.05, "scale xyz"}};
+    const Case cases[] = {{true, 0.01, "\"scale x\", \"scale y\", \"scale z\""},
+                          {false, 0.05, "\"scale xyz\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
         DishRecipe recipe = posedDish();
@@ -124,16 +125,16 @@ TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsRefusedWithAMessage) {
         recipe.noise = c.noise;
         CalculationFixture f(testing::makeDishJob(recipe));
         choose(f, c.threeScales, false);
-        const auto before = f.job.Params;
-        EXPECT_EQ(f.calculate(), CalcStatus::Refused);
+        EXPECT_EQ(f.calculate(), CalcStatus::Solved);
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
-        EXPECT_EQ(
-            f.prompter.texts()[0],
-            "The points cannot determine the scale: a smaller scale draws them together towards one spot "
-            "of the surface, nearer to it the smaller they get, and the fit ran from their own size "
-            "towards scale 0, which is no transformation. Hold " +
-                std::string(c.held) + " (for instance at 1) and calculate again.");
-        EXPECT_EQ(f.job.Params, before);
+        const std::string text = f.prompter.texts()[0];
+        EXPECT_EQ(text.rfind("The used points cannot determine ", 0), 0u) << text;
+        EXPECT_NE(text.find("\"tra z\""), std::string::npos) << text;
+        const std::string ending = "or hold " + std::string(c.held) + " at a known value.";
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending) << text;
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+            EXPECT_EQ(f.job.Params[static_cast<std::size_t>(slot)], 1.0) << slot;
+        EXPECT_TRUE(f.results().OpenByScaleTrade[kTraZ]);
         EXPECT_TRUE(f.view.windowEnabled);
     }
 }

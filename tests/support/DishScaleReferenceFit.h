@@ -1,0 +1,255 @@
+#pragma once
+// An independent fit of a dish job's pose and scale to the distances of its points from the profile
+// polyline, in long double, for tests that check the program's surface fit with a free scale: its
+// foot points come from trying the profile's segments near each point, its steps from a
+// Levenberg–Marquardt iteration on the residual vectors (t − foot) with a Jacobian by central
+// differences, and its answer is the lowest sum it reaches from several starts. Nothing of the
+// program's fit is used; the rotation is built here as the program's model defines it,
+// t = T + (Rx(rot x)·Ry(rot y')·Rz(rot z''))ᵀ·diag(scale)·m.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "shared/JobState.h"
+#include "shared/Matrix.h"
+
+namespace kal::testing {
+
+// tra x, tra y, tra z (mm), rot x, rot y', rot z'' (rad), scale x, scale y, scale z.
+using ScalePose = std::array<long double, 9>;
+
+// The nearest point of the profile polyline to (ρ, z) in the half-plane: every segment whose radii
+// come within B of ρ is tried (B the distance from a vertex next to ρ, an upper bound of the
+// answer), the last one carried on outwards.
+inline long double referenceProfileDistance(const Matrix& profile, long double rho, long double z,
+                                            long double& footR, long double& footZ) {
+    const std::int32_t n = profile.rows();
+    std::int32_t next = 1;  // the first vertex with a radius ≥ ρ, or n
+    {
+        std::int32_t lo = 1, hi = n;
+        while (lo < hi) {
+            const std::int32_t mid = (lo + hi) / 2;
+            if (profile(mid, 1) < rho)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        next = lo;
+    }
+    long double bound = std::hypot(static_cast<long double>(profile(next, 1)) - rho,
+                                   static_cast<long double>(profile(next, 2)) - z);
+    if (next > 1)
+        bound = std::min(bound, std::hypot(static_cast<long double>(profile(next - 1, 1)) - rho,
+                                           static_cast<long double>(profile(next - 1, 2)) - z));
+    long double best = INFINITY;
+    std::int32_t first = 1;  // the vertex before the first one with a radius ≥ ρ − B
+    {
+        std::int32_t lo = 1, hi = n;
+        while (lo < hi) {
+            const std::int32_t mid = (lo + hi) / 2;
+            if (profile(mid, 1) < rho - bound)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        first = std::max<std::int32_t>(1, lo - 1);
+    }
+    for (std::int32_t j = first; j < n; ++j) {
+        const long double r0 = profile(j, 1), z0 = profile(j, 2);
+        const long double r1 = profile(j + 1, 1), z1 = profile(j + 1, 2);
+        if (r1 < rho - bound && j + 1 != n) continue;
+        if (r0 > rho + bound) break;
+        const long double dr = r1 - r0, dz = z1 - z0, l2 = dr * dr + dz * dz;
+        long double t = l2 > 0 ? ((rho - r0) * dr + (z - z0) * dz) / l2 : 0.0L;
+        t = std::max(t, 0.0L);
+        if (j + 1 != n) t = std::min(t, 1.0L);
+        const long double fr = r0 + t * dr, fz = z0 + t * dz;
+        const long double d = std::hypot(rho - fr, z - fz);
+        if (d < best) best = d, footR = fr, footZ = fz;
+    }
+    return best;
+}
+
+struct DishScaleProblem {
+    const JobState& job;
+    bool turnFree = false;     // rot z'' estimated
+    bool threeScales = false;  // scale x, y, z apart; otherwise one scale in entry 6
+    bool scaleFree = true;     // false: the scales stay where the start has them
+
+    std::vector<std::size_t> freeValues() const {
+        std::vector<std::size_t> out{0, 1, 2, 3, 4};
+        if (turnFree) out.push_back(5);
+        if (scaleFree) out.push_back(6);
+        if (scaleFree && threeScales) out.insert(out.end(), {7, 8});
+        return out;
+    }
+
+    // The residual vectors t − foot of every identical point into `r` (if given); their square sum.
+    long double sum(const ScalePose& p, std::vector<long double>* r = nullptr) const {
+        const long double ca = std::cos(p[3]), sa = std::sin(p[3]), cb = std::cos(p[4]), sb = std::sin(p[4]),
+                          cc = std::cos(p[5]), sc = std::sin(p[5]);
+        const long double rx[3][3] = {{1, 0, 0}, {0, ca, -sa}, {0, sa, ca}};
+        const long double ry[3][3] = {{cb, 0, sb}, {0, 1, 0}, {-sb, 0, cb}};
+        const long double rz[3][3] = {{cc, -sc, 0}, {sc, cc, 0}, {0, 0, 1}};
+        long double xy[3][3]{}, xyz[3][3]{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) xy[i][j] += rx[i][k] * ry[k][j];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                for (int k = 0; k < 3; ++k) xyz[i][j] += xy[i][k] * rz[k][j];
+        const long double scale[3] = {p[6], threeScales ? p[7] : p[6], threeScales ? p[8] : p[6]};
+        if (r) r->clear();
+        long double total = 0.0L;
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+            const long double m[3] = {scale[0] * job.MCS_X[k], scale[1] * job.MCS_Y[k],
+                                      scale[2] * job.MCS_Z[static_cast<std::size_t>(k)]};
+            long double t[3];
+            for (int i = 0; i < 3; ++i) {
+                t[i] = p[static_cast<std::size_t>(i)];
+                for (int j = 0; j < 3; ++j) t[i] += xyz[j][i] * m[j];  // the transpose
+            }
+            const long double rho = std::hypot(t[0], t[1]);
+            long double fr = 0.0L, fz = 0.0L;
+            referenceProfileDistance(job.ShapeProfile, rho, t[2], fr, fz);
+            const long double c = rho > 0 ? t[0] / rho : 1.0L, s = rho > 0 ? t[1] / rho : 0.0L;
+            const long double v[3] = {t[0] - c * fr, t[1] - s * fr, t[2] - fz};
+            for (long double e : v) {
+                total += e * e;
+                if (r) r->push_back(e);
+            }
+        }
+        return total;
+    }
+};
+
+// The fit's end: the pose, its sum, and the normal matrix JᵀJ of the free values there.
+struct DishScaleFit {
+    ScalePose pose{};
+    long double sum = INFINITY;
+    std::vector<std::vector<long double>> normal;
+};
+
+// Levenberg–Marquardt from `p` over the problem's free values.
+inline DishScaleFit referenceScaleFit(const DishScaleProblem& s, ScalePose p) {
+    const std::vector<std::size_t> free = s.freeValues();
+    const std::size_t u = free.size();
+    std::vector<long double> r, rp, rm;
+    long double sum = s.sum(p, &r), lambda = 1e-3L;
+    std::vector<std::vector<long double>> N;
+    auto jacobian = [&](std::vector<std::vector<long double>>& J) {
+        J.assign(u, {});
+        for (std::size_t c = 0; c < u; ++c) {
+            const long double h = free[c] < 3 ? 1e-6L : 1e-9L;
+            ScalePose a = p, b = p;
+            a[free[c]] += h;
+            b[free[c]] -= h;
+            s.sum(a, &rp);
+            s.sum(b, &rm);
+            J[c].resize(r.size());
+            for (std::size_t i = 0; i < r.size(); ++i) J[c][i] = (rp[i] - rm[i]) / (2 * h);
+        }
+        N.assign(u, std::vector<long double>(u, 0.0L));
+        for (std::size_t c = 0; c < u; ++c)
+            for (std::size_t e = 0; e < u; ++e)
+                for (std::size_t i = 0; i < r.size(); ++i) N[c][e] += J[c][i] * J[e][i];
+    };
+    std::vector<std::vector<long double>> J;
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        jacobian(J);
+        std::vector<long double> g(u, 0.0L);
+        for (std::size_t c = 0; c < u; ++c)
+            for (std::size_t i = 0; i < r.size(); ++i) g[c] -= J[c][i] * r[i];
+        bool taken = false;
+        long double largest = 0.0L;
+        while (lambda < 1e16L) {
+            // (N + λ·diag N)·x = g by elimination with partial pivoting.
+            std::vector<std::vector<long double>> a = N;
+            std::vector<long double> b = g, x(u, 0.0L);
+            for (std::size_t c = 0; c < u; ++c) a[c][c] = N[c][c] * (1.0L + lambda) + 1e-30L;
+            for (std::size_t c = 0; c < u; ++c) {
+                std::size_t pivot = c;
+                for (std::size_t q = c + 1; q < u; ++q)
+                    if (std::fabs(a[q][c]) > std::fabs(a[pivot][c])) pivot = q;
+                std::swap(a[c], a[pivot]);
+                std::swap(b[c], b[pivot]);
+                for (std::size_t q = c + 1; q < u; ++q) {
+                    const long double f = a[q][c] / a[c][c];
+                    for (std::size_t k = c; k < u; ++k) a[q][k] -= f * a[c][k];
+                    b[q] -= f * b[c];
+                }
+            }
+            for (std::size_t c = u; c-- > 0;) {
+                long double v = b[c];
+                for (std::size_t k = c + 1; k < u; ++k) v -= a[c][k] * x[k];
+                x[c] = v / a[c][c];
+            }
+            ScalePose q = p;
+            largest = 0.0L;
+            for (std::size_t c = 0; c < u; ++c) {
+                q[free[c]] += x[c];
+                largest = std::max(largest, std::fabs(x[c]));
+            }
+            const long double trial = s.sum(q, &rp);
+            if (trial < sum) {
+                p = q;
+                sum = trial;
+                r = rp;
+                lambda = std::max(lambda * 0.1L, 1e-12L);
+                taken = true;
+                break;
+            }
+            if (largest < 1e-13L) break;
+            lambda *= 10.0L;
+        }
+        if (!taken || largest < 1e-13L) break;
+    }
+    jacobian(J);
+    return {p, sum, N};
+}
+
+// The lowest sum from the given starts, each also tried with its scales 10 % larger and smaller
+// where they are free.
+inline DishScaleFit referenceScaleFitFromStarts(const DishScaleProblem& s,
+                                                const std::vector<ScalePose>& starts) {
+    DishScaleFit best;
+    for (const ScalePose& start : starts)
+        for (long double factor : {1.0L, 1.1L, 0.9L}) {
+            if (factor != 1.0L && !s.scaleFree) continue;
+            ScalePose p = start;
+            for (std::size_t c = 6; c < 9; ++c) p[c] *= factor;
+            const DishScaleFit fit = referenceScaleFit(s, p);
+            if (fit.sum < best.sum) best = fit;
+        }
+    return best;
+}
+
+// The sigma of free value `index` (of freeValues) at a fit: s0·√(N⁻¹)_ii, s0² = sum / (n − u) over
+// the n points (each point's residual vector lies along its normal: one distance per point).
+inline long double referenceSigma(const DishScaleProblem& s, const DishScaleFit& fit, std::size_t index) {
+    const std::size_t u = fit.normal.size();
+    // Column `index` of N⁻¹ by Gauss–Jordan on a copy.
+    std::vector<std::vector<long double>> a = fit.normal;
+    std::vector<long double> e(u, 0.0L);
+    e[index] = 1.0L;
+    for (std::size_t c = 0; c < u; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t q = c + 1; q < u; ++q)
+            if (std::fabs(a[q][c]) > std::fabs(a[pivot][c])) pivot = q;
+        std::swap(a[c], a[pivot]);
+        std::swap(e[c], e[pivot]);
+        for (std::size_t q = 0; q < u; ++q) {
+            if (q == c) continue;
+            const long double f = a[q][c] / a[c][c];
+            for (std::size_t k = c; k < u; ++k) a[q][k] -= f * a[c][k];
+            e[q] -= f * e[c];
+        }
+    }
+    const long double qii = e[index] / a[index][index];
+    const long double n = s.job.IdenticalCount;
+    return std::sqrt(fit.sum / (n - static_cast<long double>(u)) * qii);
+}
+
+}  // namespace kal::testing
