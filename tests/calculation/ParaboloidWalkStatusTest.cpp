@@ -219,5 +219,38 @@ TEST(ParaboloidWalkStatus, AMonteCarloBarMovesWithinARunWhileItWalks) {
     EXPECT_GE(std::set<int>(duringWalks.begin(), duringWalks.end()).size(), 10u);
 }
 
+// Cancel of the progress window at a place of a run's walk ends that walk there and the series
+// with it: the run is not stored, the next place tried is the first of the final iteration's walk.
+TEST(ParaboloidWalkStatus, ACancelAtAPlaceOfARunEndsTheSeriesBeforeTheNextPlace) {
+    CalculationFixture f(coarseFlatDish());
+    holdRotZ(f);
+    f.job.MonteCarloRuns = 2;
+    f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.005;
+    f.panel().setMonteCarlo(true);
+    programRandom().reseed();
+    WalkWatch watch;
+    bool cancelled = false;
+    std::vector<int> placesAfterCancel;
+    f.progress.onPanel = [&](int panel, const std::string& text) {
+        Place p;
+        bool allPoints = false;
+        int walk = 0;
+        if (!watch.see({panel, text}, p, allPoints, walk)) return;
+        if (cancelled) {
+            placesAfterCancel.push_back(p.place);
+        } else if (allPoints && walk == 0 && p.place == 3) {
+            cancelled = true;
+            f.progressWindow.stop = true;
+        }
+    };
+    EXPECT_EQ(f.calculate(), CalcStatus::Solved);  // the final iteration runs to its end
+    ASSERT_TRUE(cancelled);
+    ASSERT_FALSE(placesAfterCancel.empty());
+    EXPECT_EQ(placesAfterCancel.front(), 1);
+    EXPECT_FALSE(f.job.McCompleted);
+    EXPECT_EQ(f.job.McRuns[kTraX][1], 0.0);  // run 1 was not stored
+    EXPECT_EQ(f.progressWindow.closes, 1);
+}
+
 }  // namespace
 }  // namespace kal
