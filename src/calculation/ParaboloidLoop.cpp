@@ -17,6 +17,7 @@
 #include "calculation/SurfaceDistanceFit.h"
 #include "calculation/ValleyWalkProgress.h"
 #include "engine/FootPoint.h"
+#include "engine/LeastSquareStep.h"
 #include "engine/ParameterStates.h"
 #include "engine/TransformModel.h"
 #include "shared/Errors.h"
@@ -365,8 +366,9 @@ class ParaboloidStepper {
             walk_.startWalk(places, !sample);
             struct EndWalk {
                 ValleyWalkProgress& walk;
-                ~EndWalk() { walk.endWalk(); }
-            } endWalk{walk_};
+                const std::int32_t& steps;
+                ~EndWalk() { walk.endWalk(steps); }
+            } endWalk{walk_, steps};
             std::int32_t place = 0;
             for (const auto& direction : directions)
                 for (double reach : reaches)
@@ -536,6 +538,7 @@ class ParaboloidStepper {
         JobState& job = s_.job;
         CalcResults& res = s_.results;
         s_.results.ParaIteration += 1;
+        s_.setPanel(1, iterationText(steps));  // the steps of the iteration so far
         transformAllMcs(job);
         const auto& feet = fit.feet();
         for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {

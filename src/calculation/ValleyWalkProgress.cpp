@@ -31,10 +31,12 @@ void ValleyWalkProgress::fitStep(std::int32_t step) {
     if (walking_) s_.setPanel(1, iterationText(step));
 }
 
-void ValleyWalkProgress::endWalk() {
-    // A walk that a stop ended leaves the bar where its last place began.
-    if (walking_ && allPoints_ && onShare && placesDone_ + 1 >= places_) onShare(shareAt(places_));
+void ValleyWalkProgress::endWalk(std::int32_t stepsShown) {
+    if (!walking_) return;
     walking_ = false;
+    s_.setPanel(1, iterationText(stepsShown));
+    // A walk that a stop ended leaves the bar where its last place began.
+    if (allPoints_ && onShare && placesDone_ + 1 >= places_) onShare(shareAt(places_));
 }
 
 double ValleyWalkProgress::shareAt(std::int32_t place) const {

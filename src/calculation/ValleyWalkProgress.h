@@ -5,8 +5,9 @@
 // Monte Carlo run's bar stood still, for the minutes a walk of 10^5 points takes.
 //
 // While it walks, panel 2 names the place ("... walking the valley floor, place 3 of 50..."),
-// panel 1 counts the steps of the fit at that place, and in a Monte Carlo run the progress bar
-// moves on with the places of the walks of all points. The texts are set as the walk goes (a
+// panel 1 counts the steps of the fit at that place (and the iteration's own steps again after
+// the walk), and in a Monte Carlo run the progress bar moves on with the places of the walks of
+// all points. The texts are set as the walk goes (a
 // text costs a string; the window repaints on the engine's clock, as for every solve), so what
 // is shown depends on the places walked, never on how fast.
 #include <cstdint>
@@ -37,8 +38,9 @@ class ValleyWalkProgress {
     void place(std::int32_t place);
     // Step `step` (1-based) of the fit at the current place; nothing outside a walk.
     void fitStep(std::int32_t step);
-    // The walk has ended (at its last place, a stop or a failure).
-    void endWalk();
+    // The walk has ended (at its last place, a stop or a failure): panel 1 shows the `stepsShown`
+    // steps of the iteration again, as after each of them.
+    void endWalk(std::int32_t stepsShown);
 
   private:
     // The share of the iteration at place `place` of the current walk of all points: the first

@@ -141,7 +141,10 @@ TEST(ParaboloidWalkStatus, TheStatusBarNamesEveryPlaceOfTheWalkAndCountsTheSteps
         }
     }
     EXPECT_GT(stepWrites, 0);
-    EXPECT_EQ(f.progress.panels[2], "...ready");  // the fit has ended
+    // The fit has ended; panel 1 shows its steps, not the count of a place's fit nor of its first
+    // solve.
+    EXPECT_EQ(f.progress.panels[2], "...ready");
+    EXPECT_EQ(f.progress.panels[1], "Iteration  " + std::to_string(f.results().ParaIteration - 1));
 }
 
 // STOP or the stop window's button at a place of a walk ends it there: no further place is tried,
