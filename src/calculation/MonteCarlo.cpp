@@ -134,7 +134,16 @@ void MonteCarloScope::finishMonteCarlo() {
 }
 
 void MonteCarloScope::showRun(std::int32_t i) {
-    progress_.setValue(static_cast<int>(static_cast<std::int64_t>(i) * 100 / runs_));
+    shown_ = static_cast<int>(static_cast<std::int64_t>(i) * 100 / runs_);
+    progress_.setValue(shown_);
+}
+
+void MonteCarloScope::showRunShare(std::int32_t i, double share) {
+    const double done = static_cast<double>(i - 1) + std::clamp(share, 0.0, 1.0);
+    const int percent = static_cast<int>(std::floor(done * 100.0 / static_cast<double>(runs_)));
+    if (percent == shown_) return;
+    shown_ = percent;
+    progress_.setValue(percent);
 }
 
 bool MonteCarloScope::stopRequested() {

@@ -53,6 +53,10 @@ class MonteCarloScope {
     std::int32_t runs() const { return runs_; }
     // The progress bar at run i of the series.
     void showRun(std::int32_t i);
+    // The progress bar within run i, `share` (0 to 1) of it done after the runs before it: for the
+    // runs that take long enough to show their own progress. Written only when the whole percent
+    // changes.
+    void showRunShare(std::int32_t i, double share);
     // Cancel of the progress window (or its close box) since the series began: StopFlag is set
     // then, so that the loop ends as on STOP. True when the series is to stop.
     bool stopRequested();
@@ -71,6 +75,7 @@ class MonteCarloScope {
     std::int32_t runs_;
     double sigmaX_, sigmaY_, sigmaZ_;
     platform::ProgressScope progress_;
+    int shown_ = -1;  // the bar's value last written
     bool finished_ = false;
 };
 

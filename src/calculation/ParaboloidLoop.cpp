@@ -15,7 +15,9 @@
 #include "calculation/OneCalculation.h"
 #include "calculation/ProfileCoarseness.h"
 #include "calculation/SurfaceDistanceFit.h"
+#include "calculation/ValleyWalkProgress.h"
 #include "engine/FootPoint.h"
+#include "engine/LeastSquareStep.h"
 #include "engine/ParameterStates.h"
 #include "engine/TransformModel.h"
 #include "shared/Errors.h"
@@ -119,9 +121,11 @@ enum class IterationEnd {
 
 class ParaboloidStepper {
   public:
-    explicit ParaboloidStepper(CalcSession& s) : s_(s) {}
+    explicit ParaboloidStepper(CalcSession& s) : s_(s), walk_(s) {}
 
     std::int32_t steps = 0;  // steps of the latest iteration
+    // What the walks along the valley's floor show while they run.
+    ValleyWalkProgress& walkProgress() { return walk_; }
 
     // One iteration: a first step towards the foot points of the transformed points, then damped
     // steps on the orthogonal distances until the corrections fall below the engine's limit, then
@@ -134,6 +138,7 @@ class ParaboloidStepper {
         // The walks along the valley's floor try many places between the steps the window shows:
         // they ask the same question before each one.
         walkStopped_ = false;
+        walk_.startIteration();
         stop_ = [&] { return stopRequested(); };
         struct ForgetStop {
             std::function<bool()>& stop;
@@ -192,6 +197,7 @@ class ParaboloidStepper {
     std::function<bool()> stop_;  // the iteration's stop question, while it runs
     bool walkStopped_ = false;    // a walk ended early at a stop
     std::array<bool, kParamCount + 1> scaleTrade_{};  // scales left open with their partners
+    ValleyWalkProgress walk_;
 
     using Pose = std::array<double, kParamCount + 1>;
 
@@ -502,6 +508,15 @@ class ParaboloidStepper {
                 return;
             }
             bool lower = false;
+            const std::int32_t places = static_cast<std::int32_t>(directions.size() * reaches.size()) *
+                                        (kind == FloorWalk::SampleHeld ? 2 : 1);
+            walk_.startWalk(places, !sample);
+            struct EndWalk {
+                ValleyWalkProgress& walk;
+                const std::int32_t& steps;
+                ~EndWalk() { walk.endWalk(steps); }
+            } endWalk{walk_, steps};
+            std::int32_t place = 0;
             for (const auto& direction : directions)
                 for (double reach : reaches)
                     for (bool heldFirst : {false, true}) {
@@ -510,6 +525,7 @@ class ParaboloidStepper {
                             job.Params = best;
                             return;
                         }
+                        walk_.place(++place);
                         job.Params = best;
                         double sum = std::numeric_limits<double>::infinity();
                         try {
@@ -545,6 +561,7 @@ class ParaboloidStepper {
         double sum = std::numeric_limits<double>::infinity();
         for (int step = 0; step < kSampleSteps; ++step) {
             const SurfaceFitStep taken = fit.step();
+            walk_.fitStep(step + 1);
             sum = taken.sumOfSquares;
             if (taken.converged || taken.stuck) break;
         }
@@ -668,6 +685,7 @@ class ParaboloidStepper {
         JobState& job = s_.job;
         CalcResults& res = s_.results;
         s_.results.ParaIteration += 1;
+        s_.setPanel(1, iterationText(steps));  // the steps of the iteration so far
         transformAllMcs(job);
         const auto& feet = fit.feet();
         for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
@@ -895,7 +913,10 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
             MonteCarloScope mc(run, runs);
             s.view.setStopWindowEnabled(false);
             for (std::int32_t i = 1; i <= runs && !job.StopFlag; ++i) {
-                mc.showRun(i);
+                // The bar shows the runs done and moves on through a run's walks along the valley's
+                // floor, which can take most of its time: run i is done at i / runs.
+                mc.showRunShare(i, 0.0);
+                stepper.walkProgress().onShare = [&mc, i](double share) { mc.showRunShare(i, share); };
                 mc.addNoiseToMcs();
                 const IterationEnd end =
                     stepper.iterate([&] { return mc.stopRequested() || job.ParaStopFlag; }, false);
@@ -909,6 +930,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
                 if (end == IterationEnd::Stuck) ++stuckRuns;
                 job.ParaStopFlag = false;  // the stop window ends one run's loop
                 mc.storeRunResults(i);
+                mc.showRun(i);
             }
             mc.finishMonteCarlo();
         }
