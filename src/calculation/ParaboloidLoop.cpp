@@ -14,6 +14,7 @@
 #include "calculation/MonteCarloNoise.h"
 #include "calculation/OneCalculation.h"
 #include "calculation/ProfileCoarseness.h"
+#include "calculation/SeedValues.h"
 #include "calculation/SurfaceDistanceFit.h"
 #include "calculation/ValleyWalkProgress.h"
 #include "engine/FootPoint.h"
@@ -661,7 +662,15 @@ class ParaboloidStepper {
         JobState& job = s_.job;
         s_.engine.poll();
         if (s_.results.ParaIteration == 1) {
-            if (s_.engine.seedValues) s_.engine.seedValues->applySeed(job);
+            if (s_.engine.seedValues) {
+                // The seeds are read before the calculation's own checks: a seed or fixed text that
+                // is no number is refused here, naming its row, as the calculation refuses it.
+                if (auto bad = SeedValues(s_.panel).checkTexts(job)) {
+                    s_.message(*bad);
+                    return false;
+                }
+                s_.engine.seedValues->applySeed(job);
+            }
             transformAllMcs(job);
         }
         seedPose_ = job.Params;

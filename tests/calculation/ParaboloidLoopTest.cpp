@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "calculation/MonteCarloNoise.h"
 #include "calculation/ParaboloidLoop.h"
@@ -190,6 +193,56 @@ TEST(RunParaboloidLoop, NotRedundantEndsTheRoadAtTheFirstRefusal) {
         EXPECT_TRUE(f.view.windowEnabled);
         EXPECT_GE(f.view.stopWindowClosed, 1);
         EXPECT_EQ(f.progressWindow.captions.size(), static_cast<std::size_t>(f.progressWindow.closes));
+    }
+}
+
+// The seeds are read before the first step's calculation: a seed or fixed text that is no number
+// ended the road as an error with a bare `"abc" is not a number`. It is refused as the calculation
+// refuses it, naming the row, before anything moves; with or without a Monte Carlo series.
+TEST(RunParaboloidLoop, ASeedOrFixedTextThatIsNoNumberIsRefusedNamingItsRow) {
+    struct Case {
+        const char* name;
+        std::function<void(ParameterPanel&)> type;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"fixed tra z",
+         [](ParameterPanel& p) {
+             p.setEstimate(kTraZ, false);
+             p.setValueText(kTraZ, "abc");
+         },
+         "Fixed value of \"tra z\" is not a number: \"abc\""},
+        {"seed of tra x",
+         [](ParameterPanel& p) {
+             p.setSeedCheck(kTraX, true);
+             p.setSeedText(kTraX, "1.2.3");
+         },
+         "Seed value of \"tra x\" is not a number: \"1.2.3\""},
+        {"fixed scale xyz left empty",
+         [](ParameterPanel& p) {
+             p.selectPreset(Preset::SevenParameter);
+             p.setEstimate(kScaleXYZ, false);
+             p.setValueText(kScaleXYZ, "");
+         },
+         "Fixed value of \"scale xyz\" is not a number: \"\""},
+    };
+    for (const Case& c : cases) {
+        for (bool monteCarlo : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (monteCarlo ? ", Monte Carlo" : ""));
+            CalculationFixture f(paraboloidJob(tilted()));
+            f.job.MonteCarloRuns = 5;
+            f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.01;
+            f.panel().setMonteCarlo(monteCarlo);
+            c.type(f.panel());
+            const JobState before = f.job;
+            EXPECT_EQ(f.calculate(), CalcStatus::Refused);
+            EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(f.job.Params, before.Params);
+            EXPECT_EQ(f.job.OCS_X, before.OCS_X);
+            EXPECT_EQ(f.job.MCS_X, before.MCS_X);
+            EXPECT_TRUE(f.view.windowEnabled);
+            EXPECT_EQ(f.progressWindow.captions.size(), static_cast<std::size_t>(f.progressWindow.closes));
+        }
     }
 }
 
