@@ -33,21 +33,7 @@ using testing::ScalePose;
 const std::string kHeldTurnText = "22.918";
 double heldTurn() { return std::stod(kHeldTurnText) * M_PI / 180.0; }
 
-// The dish f 200 mm on a 0.5 mm profile, 40 points between r = 20 and 400 mm, posed by T (30, 12, -8)
-// mm and rot (0.05, -0.03, 0.4) rad, noise 0.01 mm.
-DishRecipe posedDish() {
-    DishRecipe r;
-    r.focal = 200.0;
-    r.points = 40;
-    r.noise = 0.01;
-    r.truth.tra[0] = 30.0;
-    r.truth.tra[1] = 12.0;
-    r.truth.tra[2] = -8.0;
-    r.truth.rot[0] = 0.05;
-    r.truth.rot[1] = -0.03;
-    r.truth.rot[2] = 0.4;
-    return r;
-}
+DishRecipe posedDish() { return testing::posedDish(40); }
 
 // The job's MCS points divided by `scale` (so that scale fits them onto the dish), each OCS point
 // the foot point of its raw MCS point, as after loading.
@@ -55,17 +41,7 @@ void sizePointsFor(JobState& job, double scale) {
     for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
         const auto kz = static_cast<std::size_t>(k);
         const double m[3] = {job.MCS_X[k] / scale, job.MCS_Y[k] / scale, job.MCS_Z[kz] / scale};
-        job.MCS_X.set(k, m[0]);
-        job.MCS_Y.set(k, m[1]);
-        job.MCS_Z[kz] = m[2];
-        job.MCSt_X.set(k, m[0]);
-        job.MCSt_Y.set(k, m[1]);
-        job.MCSt_Z[kz] = m[2];
-        double f[3];
-        paraboloidFootPoint(job.ShapeProfile, m[0], m[1], m[2], f[0], f[1], f[2]);
-        job.OCS_X.set(k, f[0]);
-        job.OCS_Y.set(k, f[1]);
-        job.OCS_Z[kz] = f[2];
+        testing::placeDishPoint(job, k, m);
     }
 }
 
@@ -189,11 +165,7 @@ TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst
     };
     for (const Case& c : {Case{false, 0.01}, Case{false, 0.05}, Case{true, 0.01}}) {
         SCOPED_TRACE(::testing::Message() << (c.threeScales ? "9" : "7") << " parameters, noise " << c.noise);
-        DishRecipe recipe = posedDish();
-        recipe.points = 30;
-        recipe.innerRadius = 199.99;
-        recipe.outerRadius = 200.0;
-        recipe.noise = c.noise;
+        const DishRecipe recipe = testing::posedRingDish(c.noise);
         CalculationFixture f(testing::makeDishJob(recipe));
         f.panel().selectPreset(c.threeScales ? Preset::NineParameter : Preset::SevenParameter);
         f.panel().setEstimate(kRotZ, false);

@@ -26,21 +26,7 @@ using testing::DishRecipe;
 using testing::ScaledDishPose;
 using testing::ScaledDishSurface;
 
-// The dish f 200 mm on a 0.5 mm profile to r = 400 mm, 60 points posed by T (30, 12, -8) mm and
-// rot (0.05, -0.03, 0.4) rad, noise 0.01 mm.
-DishRecipe posedDish() {
-    DishRecipe r;
-    r.focal = 200.0;
-    r.points = 60;
-    r.noise = 0.01;
-    r.truth.tra[0] = 30.0;
-    r.truth.tra[1] = 12.0;
-    r.truth.tra[2] = -8.0;
-    r.truth.rot[0] = 0.05;
-    r.truth.rot[1] = -0.03;
-    r.truth.rot[2] = 0.4;
-    return r;
-}
+DishRecipe posedDish() { return testing::posedDish(60); }
 
 ScaledDishPose resultPose(const JobState& job) {
     const auto& p = job.Params;
@@ -118,12 +104,7 @@ TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsNamedOpenWithWhatItTradesAg
                           {false, 0.05, "\"scale xyz\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        DishRecipe recipe = posedDish();
-        recipe.points = 30;
-        recipe.innerRadius = 199.99;
-        recipe.outerRadius = 200.0;
-        recipe.noise = c.noise;
-        CalculationFixture f(testing::makeDishJob(recipe));
+        CalculationFixture f(testing::makeDishJob(testing::posedRingDish(c.noise)));
         choose(f, c.threeScales, false);
         EXPECT_EQ(f.calculate(), CalcStatus::Solved);
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());

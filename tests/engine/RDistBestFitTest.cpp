@@ -26,11 +26,13 @@
 #include "engine/SyntheticJob.h"
 #include "engine/TransformModel.h"
 #include "shared/Constants.h"
+#include "support/ReferenceAlgebra.h"
 
 namespace kal {
 namespace {
 
 using testing::SolverHarness;
+using testing::solveDense;
 
 // ---- The reference fit: its own model, its own small dense algebra ----
 
@@ -41,20 +43,10 @@ using Mat3 = std::array<std::array<double, 3>, 3>;
 
 // The point rotation of an x-y'-z'' triple: the transpose of Rx(a)·Ry(b)·Rz(c).
 Mat3 pointRotation(double a, double b, double c) {
-    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
-                 sc = std::sin(c);
-    const Mat3 rx = {{{1, 0, 0}, {0, ca, -sa}, {0, sa, ca}}};
-    const Mat3 ry = {{{cb, 0, sb}, {0, 1, 0}, {-sb, 0, cb}}};
-    const Mat3 rz = {{{cc, -sc, 0}, {sc, cc, 0}, {0, 0, 1}}};
-    Mat3 xy{}, xyz{}, t{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) xy[i][j] += rx[i][k] * ry[k][j];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) xyz[i][j] += xy[i][k] * rz[k][j];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) t[i][j] = xyz[j][i];
+    const Mat3 f = testing::xyzFrame(a, b, c);
+    Mat3 t{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j) t[i][j] = f[j][i];
     return t;
 }
 
@@ -113,30 +105,6 @@ std::vector<std::vector<double>> jacobian(Residuals f, const Points& pts, const 
         J.push_back(std::move(col));
     }
     return J;  // J[column][row]
-}
-
-bool solveDense(std::vector<std::vector<double>> A, std::vector<double> b, std::vector<double>& x) {
-    const std::size_t n = b.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t piv = c;
-        for (std::size_t r = c + 1; r < n; ++r)
-            if (std::fabs(A[r][c]) > std::fabs(A[piv][c])) piv = r;
-        if (!(std::fabs(A[piv][c]) > 0)) return false;
-        std::swap(A[piv], A[c]);
-        std::swap(b[piv], b[c]);
-        for (std::size_t r = c + 1; r < n; ++r) {
-            const double f = A[r][c] / A[c][c];
-            for (std::size_t k = c; k < n; ++k) A[r][k] -= f * A[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    x.assign(n, 0);
-    for (std::size_t r = n; r-- > 0;) {
-        double v = b[r];
-        for (std::size_t k = r + 1; k < n; ++k) v -= A[r][k] * x[k];
-        x[r] = v / A[r][r];
-    }
-    return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
 
 // Levenberg–Marquardt of the free unknowns from p.

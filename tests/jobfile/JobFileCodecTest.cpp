@@ -2,6 +2,9 @@
 // every kind of content, and the reader's checks at the door.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "jobfile/JobFileItems.h"
 #include "jobfile/JobFileReader.h"
 #include "jobfile/JobFileWriter.h"
@@ -23,6 +26,18 @@ std::string write(const JobState& job) {
 JobFileReadResult read(const std::string& bytes) {
     auto header = probeJobFileHeader(bytes);
     return readJobFile(bytes, header);
+}
+
+// The refusal at the door that reading `bytes` meets; none, and a failure of the test, where the
+// file is read.
+std::optional<JobFileCoordinateError> coordinateRefusal(const std::string& bytes) {
+    try {
+        read(bytes);
+    } catch (const JobFileCoordinateError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the job file was read";
+    return std::nullopt;
 }
 
 // Save, open into a fresh job, save again.
@@ -258,14 +273,11 @@ TEST(JobFileCodec, AProfileVertexBeyondTheCoordinateLimitIsRefusedInRadiusAndHei
             EXPECT_EQ(read(bytes).job.ShapeProfile(c.row, c.column), c.mm);
             continue;
         }
-        try {
-            read(bytes);
-            ADD_FAILURE() << "the job file was read";
-        } catch (const JobFileCoordinateError& e) {
-            const std::string text = e.what();
-            EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
-            EXPECT_NE(text.find("is too large for a calculation"), std::string::npos) << text;
-        }
+        const auto e = coordinateRefusal(bytes);
+        if (!e) continue;
+        const std::string text = e->what();
+        EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+        EXPECT_NE(text.find("is too large for a calculation"), std::string::npos) << text;
     }
 }
 
@@ -307,14 +319,11 @@ TEST(JobFileCodec, ARobotAngleBeyondTheLimitIsRefusedInTheQuaternionModeAsInTheK
             EXPECT_EQ(opened.OcsAngles(c.row, c.column), c.radians);
             continue;
         }
-        try {
-            read(bytes);
-            ADD_FAILURE() << "the job file was read";
-        } catch (const JobFileCoordinateError& e) {
-            const std::string text = e.what();
-            EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
-            EXPECT_FALSE(e.offsetVector());
-        }
+        const auto e = coordinateRefusal(bytes);
+        if (!e) continue;
+        const std::string text = e->what();
+        EXPECT_EQ(text.rfind(c.refusal, 0), 0u) << text;
+        EXPECT_FALSE(e->offsetVector());
     }
 }
 

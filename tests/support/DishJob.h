@@ -38,6 +38,48 @@ inline Matrix dishProfile(double focal, double step = 0.5) {
     return profile;
 }
 
+// Point k's MCS point (and its transformed copy) at m, its OCS point the foot point of m, as after
+// loading.
+inline void placeDishPoint(JobState& job, std::int32_t k, const double (&m)[3]) {
+    const auto kz = static_cast<std::size_t>(k);
+    job.MCS_X.set(k, m[0]);
+    job.MCS_Y.set(k, m[1]);
+    job.MCS_Z[kz] = m[2];
+    job.MCSt_X.set(k, m[0]);
+    job.MCSt_Y.set(k, m[1]);
+    job.MCSt_Z[kz] = m[2];
+    double f[3];
+    paraboloidFootPoint(job.ShapeProfile, m[0], m[1], m[2], f[0], f[1], f[2]);
+    job.OCS_X.set(k, f[0]);
+    job.OCS_Y.set(k, f[1]);
+    job.OCS_Z[kz] = f[2];
+}
+
+// The dish f 200 mm on a 0.5 mm profile, `points` points between r = 20 and 400 mm, posed by
+// T (30, 12, -8) mm and rot (0.05, -0.03, 0.4) rad, noise 0.01 mm.
+inline DishRecipe posedDish(std::int32_t points) {
+    DishRecipe r;
+    r.focal = 200.0;
+    r.points = points;
+    r.noise = 0.01;
+    r.truth.tra[0] = 30.0;
+    r.truth.tra[1] = 12.0;
+    r.truth.tra[2] = -8.0;
+    r.truth.rot[0] = 0.05;
+    r.truth.rot[1] = -0.03;
+    r.truth.rot[2] = 0.4;
+    return r;
+}
+
+// 30 points of the posed dish on one ring about its axis (r from 199.99 to 200 mm), noise `noise`.
+inline DishRecipe posedRingDish(double noise) {
+    DishRecipe r = posedDish(30);
+    r.innerRadius = 199.99;
+    r.outerRadius = 200.0;
+    r.noise = noise;
+    return r;
+}
+
 // `points` points on the dish of focal length `focal` read against a profile of step `step`,
 // noise `noise`, under a pose of up to ±20 mm and ±0.05 rad (rot z'' 0) drawn from the seed.
 inline DishRecipe smallPoseDish(double focal, double step, std::int32_t points, double noise,
@@ -76,18 +118,7 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
             for (int j = 0; j < 3; ++j) m[i] += M(j + 1, i + 1) * (o[j] - recipe.truth.tra[j]);
         if (recipe.noise > 0.0)
             for (double& c : m) c += recipe.noise * noise(rng);
-        const auto kz = static_cast<std::size_t>(k);
-        job.MCS_X.set(k, m[0]);
-        job.MCS_Y.set(k, m[1]);
-        job.MCS_Z[kz] = m[2];
-        job.MCSt_X.set(k, m[0]);
-        job.MCSt_Y.set(k, m[1]);
-        job.MCSt_Z[kz] = m[2];
-        double f[3];
-        paraboloidFootPoint(job.ShapeProfile, m[0], m[1], m[2], f[0], f[1], f[2]);
-        job.OCS_X.set(k, f[0]);
-        job.OCS_Y.set(k, f[1]);
-        job.OCS_Z[kz] = f[2];
+        placeDishPoint(job, k, m);
     }
     job.SeedPointIndex = {0, 1, 2, 3};
     job.SeedPointNames = {"", "P1", "P2", "P3"};

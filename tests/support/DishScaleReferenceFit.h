@@ -14,6 +14,7 @@
 
 #include "shared/JobState.h"
 #include "shared/Matrix.h"
+#include "support/ReferenceAlgebra.h"
 
 namespace kal::testing {
 
@@ -88,18 +89,7 @@ struct DishScaleProblem {
 
     // The residual vectors t − foot of every identical point into `r` (if given); their square sum.
     long double sum(const ScalePose& p, std::vector<long double>* r = nullptr) const {
-        const long double ca = std::cos(p[3]), sa = std::sin(p[3]), cb = std::cos(p[4]), sb = std::sin(p[4]),
-                          cc = std::cos(p[5]), sc = std::sin(p[5]);
-        const long double rx[3][3] = {{1, 0, 0}, {0, ca, -sa}, {0, sa, ca}};
-        const long double ry[3][3] = {{cb, 0, sb}, {0, 1, 0}, {-sb, 0, cb}};
-        const long double rz[3][3] = {{cc, -sc, 0}, {sc, cc, 0}, {0, 0, 1}};
-        long double xy[3][3]{}, xyz[3][3]{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                for (int k = 0; k < 3; ++k) xy[i][j] += rx[i][k] * ry[k][j];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                for (int k = 0; k < 3; ++k) xyz[i][j] += xy[i][k] * rz[k][j];
+        const auto xyz = xyzFrame(p[3], p[4], p[5]);
         const long double scale[3] = {p[6], threeScales ? p[7] : p[6], threeScales ? p[8] : p[6]};
         if (r) r->clear();
         long double total = 0.0L;
@@ -165,26 +155,12 @@ inline DishScaleFit referenceScaleFit(const DishScaleProblem& s, ScalePose p) {
         bool taken = false;
         long double largest = 0.0L;
         while (lambda < 1e16L) {
-            // (N + λ·diag N)·x = g by elimination with partial pivoting.
             std::vector<std::vector<long double>> a = N;
-            std::vector<long double> b = g, x(u, 0.0L);
             for (std::size_t c = 0; c < u; ++c) a[c][c] = N[c][c] * (1.0L + lambda) + 1e-30L;
-            for (std::size_t c = 0; c < u; ++c) {
-                std::size_t pivot = c;
-                for (std::size_t q = c + 1; q < u; ++q)
-                    if (std::fabs(a[q][c]) > std::fabs(a[pivot][c])) pivot = q;
-                std::swap(a[c], a[pivot]);
-                std::swap(b[c], b[pivot]);
-                for (std::size_t q = c + 1; q < u; ++q) {
-                    const long double f = a[q][c] / a[c][c];
-                    for (std::size_t k = c; k < u; ++k) a[q][k] -= f * a[c][k];
-                    b[q] -= f * b[c];
-                }
-            }
-            for (std::size_t c = u; c-- > 0;) {
-                long double v = b[c];
-                for (std::size_t k = c + 1; k < u; ++k) v -= a[c][k] * x[k];
-                x[c] = v / a[c][c];
+            std::vector<long double> x;
+            if (!solveDense(a, g, x)) {
+                lambda *= 10.0L;
+                continue;
             }
             ScalePose q = p;
             largest = 0.0L;

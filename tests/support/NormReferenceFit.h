@@ -133,31 +133,6 @@ inline std::vector<NormStep> normJacobian(const NormPoints& pts, const NormPose&
     return J;
 }
 
-// Solves A·x = b (n × n, partial pivoting); false when singular.
-inline bool solveL(std::vector<std::vector<LD>> A, std::vector<LD> b, std::vector<LD>& x) {
-    const std::size_t n = b.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t piv = c;
-        for (std::size_t r = c + 1; r < n; ++r)
-            if (std::fabs(A[r][c]) > std::fabs(A[piv][c])) piv = r;
-        if (!(std::fabs(A[piv][c]) > 0)) return false;
-        std::swap(A[piv], A[c]);
-        std::swap(b[piv], b[c]);
-        for (std::size_t r = c + 1; r < n; ++r) {
-            const LD f = A[r][c] / A[c][c];
-            for (std::size_t k = c; k < n; ++k) A[r][k] -= f * A[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    x.assign(n, 0);
-    for (std::size_t r = n; r-- > 0;) {
-        LD v = b[r];
-        for (std::size_t k = r + 1; k < n; ++k) v -= A[r][k] * x[k];
-        x[r] = v / A[r][r];
-    }
-    return std::all_of(x.begin(), x.end(), [](LD v) { return std::isfinite(v); });
-}
-
 // The weighted least-squares fit Σ w r² from p: Levenberg–Marquardt to its end.
 inline NormPose weightedNormFit(const NormPoints& pts, const std::vector<LD>& w, NormPose p) {
     auto squares = [&](const NormPose& q) {
@@ -182,7 +157,7 @@ inline NormPose weightedNormFit(const NormPoints& pts, const std::vector<LD>& w,
             auto D = N;
             for (std::size_t a = 0; a < kNormUnknowns; ++a) D[a][a] += lambda * N[a][a] + 1e-30L;
             std::vector<LD> dx;
-            if (solveL(D, g, dx)) {
+            if (solveDense(D, g, dx)) {
                 NormStep d{};
                 std::copy(dx.begin(), dx.end(), d.begin());
                 const NormPose trial = moved(p, d);
@@ -227,7 +202,7 @@ inline bool solveActiveSet(const NormPoints& pts, NormKind kind, const std::vect
         }
         if (size < 1e-15L) return true;
         std::vector<LD> dx;
-        if (!solveL(A, b, dx)) return false;
+        if (!solveDense(A, b, dx)) return false;
         NormStep d{};
         std::copy(dx.begin(), dx.begin() + kNormUnknowns, d.begin());
         p = moved(p, d);

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ReferenceAlgebra.h"
+
 namespace kal::testing {
 
 // The reference's unknowns: tra x, y, z; rot x, y', z'' (rad); the common scale; R Dist; the offset vector.
@@ -72,7 +74,7 @@ inline Mat3 rotationZ(double a) {
 
 // The point rotation of an x-y'-z'' triple: the transpose of Rx(a)·Ry(b)·Rz(c).
 inline Mat3 pointRotation(double a, double b, double c) {
-    return transposed(multiply(multiply(rotationX(a), rotationY(b)), rotationZ(c)));
+    return transposed(xyzFrame(a, b, c));
 }
 
 // The robot's tool frame of the angles A, B, C: Rz(A)·Ry(B)·Rx(C).
@@ -163,30 +165,6 @@ inline std::vector<std::vector<double>> referenceJacobian(ResidualFunction f, co
         J.push_back(std::move(col));
     }
     return J;
-}
-
-inline bool solveDense(std::vector<std::vector<double>> A, std::vector<double> b, std::vector<double>& x) {
-    const std::size_t n = b.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t piv = c;
-        for (std::size_t r = c + 1; r < n; ++r)
-            if (std::fabs(A[r][c]) > std::fabs(A[piv][c])) piv = r;
-        if (!(std::fabs(A[piv][c]) > 0)) return false;
-        std::swap(A[piv], A[c]);
-        std::swap(b[piv], b[c]);
-        for (std::size_t r = c + 1; r < n; ++r) {
-            const double f = A[r][c] / A[c][c];
-            for (std::size_t k = c; k < n; ++k) A[r][k] -= f * A[c][k];
-            b[r] -= f * b[c];
-        }
-    }
-    x.assign(n, 0);
-    for (std::size_t r = n; r-- > 0;) {
-        double v = b[r];
-        for (std::size_t k = r + 1; k < n; ++k) v -= A[r][k] * x[k];
-        x[r] = v / A[r][r];
-    }
-    return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
 }
 
 // The normal equations N = JᵀJ and g = −Jᵀr of a Jacobian stored as one column per unknown.
