@@ -30,16 +30,31 @@ int StatusPanel::chromeWidth() const {
 
 int StatusPanel::wholeWidth() const {
     if (text().isEmpty()) return chromeWidth();
-    return chromeWidth() + fontMetrics().horizontalAdvance(text());
+    measure(false);
+    return chromeWidth() + wholeTextWidth_;
+}
+
+void StatusPanel::measure(bool narrowestToo) const {
+    // A calculation places its panels at every look, mostly with the texts they had before: a text
+    // is measured again only when it or the font is new, its shorter forms only when asked for.
+    if (text() != measuredText_ || font() != measuredFont_) {
+        measuredText_ = text();
+        measuredFont_ = font();
+        wholeTextWidth_ = fontMetrics().horizontalAdvance(measuredText_);
+        narrowestTextWidth_.reset();
+    }
+    if (!narrowestToo || narrowestTextWidth_) return;
+    const QFontMetrics metrics = fontMetrics();
+    const std::string narrowest = narrowestFittedNumberText(measuredText_.toStdString(), [&](const std::string& t) {
+        return metrics.horizontalAdvance(QString::fromStdString(t));
+    });
+    narrowestTextWidth_ = metrics.horizontalAdvance(QString::fromStdString(narrowest));
 }
 
 int StatusPanel::leastWidth() const {
     if (text().isEmpty() || textFormat() == Qt::RichText || wordWrap()) return wholeWidth();
-    const QFontMetrics metrics = fontMetrics();
-    const std::string narrowest = narrowestFittedNumberText(text().toStdString(), [&](const std::string& t) {
-        return metrics.horizontalAdvance(QString::fromStdString(t));
-    });
-    return chromeWidth() + metrics.horizontalAdvance(QString::fromStdString(narrowest));
+    measure(true);
+    return chromeWidth() + *narrowestTextWidth_;
 }
 
 QString StatusPanel::shownText() const {

@@ -13,6 +13,7 @@
 //
 // A tooltip the panel has of its own stays: the whole text goes in front of it.
 #include <QLabel>
+#include <optional>
 
 namespace kal {
 
@@ -45,6 +46,12 @@ class StatusPanel : public QLabel {
     int chromeWidth() const;
 
     QLabel* shorter_;  // hidden: draws the shorter form
+    // The widths of `measuredText_` in `measuredFont_`, whole and in its narrowest form.
+    void measure(bool narrowestToo) const;
+    mutable QString measuredText_;
+    mutable QFont measuredFont_;
+    mutable int wholeTextWidth_ = 0;
+    mutable std::optional<int> narrowestTextWidth_;
 };
 
 }  // namespace kal

@@ -31,17 +31,29 @@ StatusPanel* StatusPanelRow::addPanel(int stretch, int rank) {
     return panel;
 }
 
-std::vector<StatusPanelNeed> StatusPanelRow::needs() const {
+std::vector<StatusPanelNeed> StatusPanelRow::needs(int room) const {
     std::vector<StatusPanelNeed> result;
     result.reserve(entries_.size());
+    int wholeRow = -kSpacing;
     for (const Entry& e : entries_) {
         // A width the panel was given for good (a fixed width) is kept.
         const int lowest = e.panel->minimumWidth(), highest = e.panel->maximumWidth();
-        const int least = std::clamp(e.panel->leastWidth(), lowest, std::max(lowest, highest));
-        const int whole = std::clamp(e.panel->wholeWidth(), least, std::max(least, highest));
+        const int whole = std::clamp(e.panel->wholeWidth(), lowest, std::max(lowest, highest));
         // An empty panel says nothing: it goes before any panel that holds a text.
         const int rank = e.panel->text().isEmpty() ? e.rank + kEmptyRank : e.rank;
-        result.push_back({least, whole, e.stretch, rank});
+        result.push_back({whole, whole, e.stretch, rank});
+        wholeRow += whole + kSpacing;
+    }
+    // Where every text fits whole, the narrowest forms change nothing in the arrangement; they are
+    // measured only where the row is short, since a calculation places its panels at every look and
+    // measuring every shorter form of every number there cost more than the calculation.
+    if (wholeRow <= room) return result;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const StatusPanel* panel = entries_[i].panel;
+        const int lowest = panel->minimumWidth(), highest = panel->maximumWidth();
+        const int least = std::clamp(panel->leastWidth(), lowest, std::max(lowest, highest));
+        result[i].least = least;
+        result[i].whole = std::clamp(panel->wholeWidth(), least, std::max(least, highest));
     }
     return result;
 }
@@ -59,7 +71,7 @@ int StatusPanelRow::panelHeight() const {
 void StatusPanelRow::arrange() {
     if (arranging_) return;
     arranging_ = true;
-    const std::vector<StatusPanelPlace> places = arrangeStatusPanels(needs(), width(), kSpacing);
+    const std::vector<StatusPanelPlace> places = arrangeStatusPanels(needs(width()), width(), kSpacing);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         StatusPanel* panel = entries_[i].panel;
         if (!places[i].shown) {
@@ -72,11 +84,11 @@ void StatusPanelRow::arrange() {
     arranging_ = false;
 }
 
-int StatusPanelRow::leastWidthShowingAll() const { return kal::leastWidthShowingAll(needs(), kSpacing); }
+int StatusPanelRow::leastWidthShowingAll() const { return kal::leastWidthShowingAll(needs(-1), kSpacing); }
 
 QSize StatusPanelRow::sizeHint() const {
     int width = 0;
-    for (const StatusPanelNeed& n : needs()) width += std::max(n.least, n.whole) + kSpacing;
+    for (const StatusPanelNeed& n : needs(-1)) width += std::max(n.least, n.whole) + kSpacing;
     return {std::max(0, width - kSpacing), panelHeight()};
 }
 

@@ -47,7 +47,8 @@ class StatusPanelRow : public QWidget {
         int stretch;
         int rank;
     };
-    std::vector<StatusPanelNeed> needs() const;
+    // What each panel needs in a row `room` pixels wide (-1: whatever the room, narrowest forms included).
+    std::vector<StatusPanelNeed> needs(int room) const;
     int panelHeight() const;
 
     std::vector<Entry> entries_;

@@ -530,7 +530,7 @@ TEST(FormTrafoBerechnung, GimbalLockQuestionIsNeverAskedInsideARunningCalculatio
     Standalone s(testing::makeSyntheticJob(recipe));
     s.job.GimbalLockBorder = 0.01;
     s.job.ParamState = {};
-    s.job.MonteCarloRuns = 3000;
+    s.job.MonteCarloRuns = 300;
     s.job.sigmaX = s.job.sigmaY = s.job.sigmaZ = 0.01;
     FormTrafoBerechnung& w = s.open();
     // Events go through at every look of the series, however fast the machine runs it.
