@@ -21,7 +21,8 @@ namespace kal::bench {
 struct YesPrompter : platform::Prompter {
     platform::Answer showMessage(const std::string&, platform::Buttons buttons, const std::string&,
                                  platform::Icon) override {
-        return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoCancel
+        return buttons == platform::Buttons::YesNo || buttons == platform::Buttons::YesNoCancel ||
+                       buttons == platform::Buttons::YesNoEscapeCancels
                    ? platform::Answer::Yes
                    : platform::Answer::Ok;
     }

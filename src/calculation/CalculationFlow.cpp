@@ -101,8 +101,8 @@ CalcStatus CalculationFlow::calculateKeepingStop() {
         status = CalcStatus::Failed;
         failure = e.what();
     }
-    job_.StopFlag = false;
-    job_.ParaStopFlag = false;
+    clearStopFlag(job_);
+    clearParaStopFlag(job_);
 
     const bool solved = status == CalcStatus::Solved || status == CalcStatus::Stopped;
     if (!solved) {

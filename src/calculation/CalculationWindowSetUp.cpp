@@ -35,7 +35,7 @@ SetUpOutcome setUpCalculationPanel(JobState& job, ParameterPanel& panel) {
 
     panel.setMonteCarlo(false);
     job.MonteCarloOn = false;
-    job.StopFlag = false;
+    clearStopFlag(job);
 
     if (!job.ParamState[1].empty()) {
         for (int slot : kRestoreOrder) {

@@ -192,7 +192,7 @@ CalcStatus runMonteCarloSeries(CalcSession& s) {
             mc.storeRunResults(i);
         }
         job.McCompleted = !job.StopFlag;
-        job.StopFlag = false;
+        clearStopFlag(job);  // a close's stop holds for the final solve too
         mc.finishMonteCarlo();
         // A value no used observation depends on keeps its start value in every run: its runs do
         // not scatter, and their spread is no sigma.

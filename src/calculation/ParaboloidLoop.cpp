@@ -77,7 +77,7 @@ class ParaboloidWindows {
     ~ParaboloidWindows() {
         s_.view.setWindowEnabled(true);
         s_.view.closeStopWindow();
-        s_.job.ParaStopFlag = false;
+        clearParaStopFlag(s_.job);
     }
     ParaboloidWindows(const ParaboloidWindows&) = delete;
     ParaboloidWindows& operator=(const ParaboloidWindows&) = delete;
@@ -937,7 +937,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
                 if (job.StopFlag) break;  // this run is not stored
                 if (end == IterationEnd::Bound) ++boundRuns;
                 if (end == IterationEnd::Stuck) ++stuckRuns;
-                job.ParaStopFlag = false;  // the stop window ends one run's loop
+                clearParaStopFlag(job);  // the stop window ends one run's loop
                 mc.storeRunResults(i);
                 mc.showRun(i);
             }
@@ -951,8 +951,9 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
             job.McCompleted = false;
             s.view.closeStopWindow();  // stopParaboloidLoop: STOP ends the final iteration now
         }
-        job.StopFlag = false;
-        job.ParaStopFlag = false;
+        // A close's stop holds: the final iteration then ends at its first look.
+        clearStopFlag(job);
+        clearParaStopFlag(job);
     }
 
     ParaboloidStepper stepper(s);

@@ -7,16 +7,35 @@
 
 namespace kal::platform {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoEscapeCancels shows Yes and No, as YesNo does, for a question whose No throws away what the
+// user made (the changed job before it is given up): Escape and the box's close box answer Cancel
+// there, so that no way out of the box but the No button itself counts as No.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoEscapeCancels };
 enum class Icon { None, Information, Exclamation, Critical, Question };
 enum class Answer { Ok, Cancel, Yes, No };
+
+// The answer of a box closed by Escape or its close box: Ok for an OK box, No for a Yes/No box,
+// Cancel for every other.
+constexpr Answer answerOnEscape(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+        case Buttons::YesNoEscapeCancels:
+            break;
+    }
+    return Answer::Cancel;
+}
 
 class Prompter {
   public:
     virtual ~Prompter() = default;
 
     // A message box. An empty title shows the program's name. Closing the box by its close box
-    // or Escape answers Cancel, or No for a Yes/No box.
+    // or Escape answers answerOnEscape(buttons).
     Answer message(const std::string& text, Buttons buttons = Buttons::Ok, const std::string& title = {},
                    Icon icon = Icon::None) {
         return showMessage(text, buttons, title, icon);

@@ -170,6 +170,9 @@ struct JobState {
     bool JobDirty = false;
     bool StopFlag = false;
     bool ParaStopFlag = false;
+    // The program is closing while long work runs: the close set StopFlag and ParaStopFlag, and
+    // they stay set through all the work still to come (see clearStopFlag).
+    bool StopHeldForClose = false;
     bool TrafoFormGeladen = false;
     bool ClipInput = false;
     bool ColourBarShown = false;        // the colour-bar window is shown
@@ -231,6 +234,24 @@ inline void clearMonteCarloRuns(JobState& job) {
     for (auto& runs : job.McRuns) runs.clear();
     job.McOpenBySurface = {};
     job.McCompleted = false;
+}
+
+// STOP, Cancel and the paraboloid stop window end one loop: the work clears their flag after the
+// loop it ended and goes on (a Monte Carlo series' final fit, the paraboloid flow after its runs).
+// A close of the program stops everything after it: while it holds its stop, the flags are not
+// cleared, and every loop still to come ends at its first look.
+inline void clearStopFlag(JobState& job) { job.StopFlag = job.StopHeldForClose; }
+inline void clearParaStopFlag(JobState& job) { job.ParaStopFlag = job.StopHeldForClose; }
+// The close's stop, set and held until released (the close has been decided).
+inline void holdStopForClose(JobState& job) {
+    job.StopHeldForClose = true;
+    job.StopFlag = true;
+    job.ParaStopFlag = true;
+}
+inline void releaseStopForClose(JobState& job) {
+    job.StopHeldForClose = false;
+    job.StopFlag = false;
+    job.ParaStopFlag = false;
 }
 
 }  // namespace kal

@@ -56,8 +56,8 @@ bool JobCommands::refuseWithoutData() {
 }
 
 SaveOutcome JobCommands::askToSaveChangedJob() {
-    auto answer = prompter_.message(jobChangedQuestion(job_.CurrentJobFile), platform::Buttons::YesNo,
-                                    platform::kProgramName, platform::Icon::Question);
+    const platform::Answer answer = askJobChangedQuestion(prompter_, job_.CurrentJobFile);
+    if (answer == platform::Answer::Cancel) return SaveOutcome::Cancelled;
     if (answer != platform::Answer::Yes) return SaveOutcome::Declined;
     bool saved = job_.CurrentJobFile == kUntitledJobFile
                      ? saveJobAsCommand()
@@ -66,7 +66,7 @@ SaveOutcome JobCommands::askToSaveChangedJob() {
 }
 
 void JobCommands::newJob() {
-    if (job_.JobDirty && askToSaveChangedJob() == SaveOutcome::NotSaved) return;
+    if (job_.JobDirty && !jobMayBeGivenUp(askToSaveChangedJob())) return;
     std::string name = showFileDialog(dialogs_, job_, settings_, kDialogSave, "New File ", kJobFilter,
                                       job_.LastDialogFolder, "tfo");
     if (name.empty()) return;
@@ -82,7 +82,7 @@ void JobCommands::newJob() {
 }
 
 void JobCommands::openJobChosen() {
-    if (job_.JobDirty && askToSaveChangedJob() == SaveOutcome::NotSaved) return;
+    if (job_.JobDirty && !jobMayBeGivenUp(askToSaveChangedJob())) return;
     std::string name;
     {
         window_.setBusy(true);
@@ -117,11 +117,11 @@ void JobCommands::openRecentFile(int slot) {
     if (slot < 1 || slot > 4 || job_.RecentFiles[static_cast<std::size_t>(slot)].empty()) return;
     // The entry the user clicked, taken before a save reorders the list.
     const std::string path = job_.RecentFiles[static_cast<std::size_t>(slot)];
-    if (job_.JobDirty && askToSaveChangedJob() == SaveOutcome::NotSaved) return;
+    if (job_.JobDirty && !jobMayBeGivenUp(askToSaveChangedJob())) return;
     openJobAt(path);
 }
 
-bool JobCommands::queryClose() { return !job_.JobDirty || askToSaveChangedJob() != SaveOutcome::NotSaved; }
+bool JobCommands::queryClose() { return !job_.JobDirty || jobMayBeGivenUp(askToSaveChangedJob()); }
 
 void JobCommands::pushRecentFile() {
     const std::string& name = job_.CurrentJobFile;

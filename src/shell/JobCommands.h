@@ -6,7 +6,8 @@
 // Data safety: a job is replaced only by a whole, valid file (a missing, foreign or damaged file
 // leaves the current job and its name as they were); a save is atomic and a failed one leaves the
 // old file, the job's name, JobDirty and the recent files as they were; when the user answers Yes
-// to saving a changed job and the save does not happen, the job is not given up.
+// to saving a changed job and the save does not happen, or leaves the question by Escape or its
+// close box, the job is not given up and the command (New, Open, a recent file, the close) stops.
 #include <string>
 #include <string_view>
 
@@ -32,10 +33,16 @@ class JobWindow {
 };
 
 enum class SaveOutcome {
-    Saved,     // the user said Yes and the job was written
-    Declined,  // the user said No: the job may be given up
-    NotSaved,  // the user said Yes but no file was written: the caller must stop
+    Saved,      // the user said Yes and the job was written
+    Declined,   // the user said No: the job may be given up
+    NotSaved,   // the user said Yes but no file was written: the caller must stop
+    Cancelled,  // the user left the question by Escape or its close box: the caller must stop
 };
+
+// Whether the changed job may be given up after the question: after No or a save that happened.
+inline bool jobMayBeGivenUp(SaveOutcome outcome) {
+    return outcome == SaveOutcome::Saved || outcome == SaveOutcome::Declined;
+}
 
 class JobCommands : public JobFileCommands {
   public:
@@ -57,10 +64,12 @@ class JobCommands : public JobFileCommands {
     // A recent-file entry, by slot 1..4; an empty slot does nothing (its entry is disabled).
     void openRecentFile(int slot);
     // The shut-down's question: true when the program may close (Exit and the close box). A
-    // changed job is offered for saving; a Yes whose save did not happen keeps the program open.
+    // changed job is offered for saving; a Yes whose save did not happen, and a question left by
+    // Escape or its close box, keep the program open.
     bool queryClose();
 
-    // Asks whether to save the changed job and saves it on Yes (JobChanged).
+    // Asks whether to save the changed job and saves it on Yes (JobChanged). Yes and No are its
+    // buttons; Escape and its close box cancel.
     SaveOutcome askToSaveChangedJob();
 
     // ---- The job file ----

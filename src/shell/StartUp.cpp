@@ -71,6 +71,11 @@ std::string jobChangedQuestion(const std::string& currentJobFile) {
     return "Changes have been made to the job.\r\n\r\n" + currentJobFile + "\r\n\r\nDo you want to save it?";
 }
 
+platform::Answer askJobChangedQuestion(platform::Prompter& prompter, const std::string& currentJobFile) {
+    return prompter.message(jobChangedQuestion(currentJobFile), platform::Buttons::YesNoEscapeCancels,
+                            platform::kProgramName, platform::Icon::Question);
+}
+
 StartUp::StartUp(JobState& job, StartUpHost& host, JobFileCommands& jobFiles, platform::Prompter& prompter,
                  const platform::SystemInfo& system, EnvironmentLookup environment)
     : job_(job),
@@ -169,9 +174,8 @@ void StartUp::settingsFile() {
 
 bool StartUp::shutDown() {
     if (job_.JobDirty) {
-        const platform::Answer a =
-            prompter_.message(jobChangedQuestion(job_.CurrentJobFile), platform::Buttons::YesNo,
-                              platform::kProgramName, platform::Icon::Question);
+        const platform::Answer a = askJobChangedQuestion(prompter_, job_.CurrentJobFile);
+        if (a == platform::Answer::Cancel) return false;  // left without an answer: nothing is given up
         if (a == platform::Answer::Yes) {
             bool saved = false;
             try {

@@ -6,9 +6,9 @@
 // rewritten with defaults); the whole file read; the splash; the job reset; the job file named
 // on the command line opened.
 //
-// End: the save question when the job changed (a "Yes" whose save does not happen keeps the
-// program open); every window closed, each storing its position; the default view record
-// written to "LocalGraphics" and "FahnenProp".
+// End: the save question when the job changed (a "Yes" whose save does not happen, and the
+// question left by Escape or its close box, keep the program open); every window closed, each
+// storing its position; the default view record written to "LocalGraphics" and "FahnenProp".
 //
 // A settings file that cannot be made, read or written never stops either flow: the problem is
 // told once, a run without a readable file goes on with the default settings in memory and
@@ -43,6 +43,9 @@ std::optional<std::string> commandLineJobFile(const std::vector<std::string>& ar
 
 // The question asked before a changed job is given up.
 std::string jobChangedQuestion(const std::string& currentJobFile);
+// Asks it, with Yes and No: Yes saves, No gives the job up. Escape and the question's close box
+// answer Cancel: leaving the question gives up nothing.
+platform::Answer askJobChangedQuestion(platform::Prompter& prompter, const std::string& currentJobFile);
 
 class StartUp {
   public:
@@ -53,7 +56,7 @@ class StartUp {
     void startProgram(const std::vector<std::string>& arguments);
 
     // The shut-down flow (MDIForm_Unload). False when the program is to stay open: the user
-    // wanted the changed job saved and it was not.
+    // wanted the changed job saved and it was not, or left the save question without an answer.
     bool shutDown();
 
     // False when the settings file could not be made or read, or is read-only: then nothing of

@@ -100,6 +100,42 @@ TEST(MonteCarlo, StopInRun3KeepsRuns1And2) {
     EXPECT_EQ(f.windows.formThings, 1);
 }
 
+// STOP (or Cancel) in a series ends the series and the final solve runs on the restored points.
+// A close of the program ended the series the same way, and then the final solve too ran to its
+// end while the program waited: the series cleared the close's stop with STOP's. The close's stop
+// now holds through the final solve, which ends at its first look.
+TEST(MonteCarlo, ACloseStopsTheFinalSolveWhereStopEndsOnlyTheSeries) {
+    const struct {
+        bool close;
+        CalcStatus status;
+        const char* name;
+    } cases[] = {{false, CalcStatus::Solved, "STOP"}, {true, CalcStatus::Stopped, "close"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalculationFixture f(noisy());
+        monteCarlo(f, 100, 0.1);
+        const JobState before = f.job;
+        f.progressWindow.onValue = [&](int percent) {
+            if (percent != 3) return;
+            if (c.close)
+                holdStopForClose(f.job);
+            else
+                f.flow->requestStop();
+        };
+        EXPECT_EQ(f.calculate(), c.status);
+        EXPECT_FALSE(f.job.McCompleted);
+        EXPECT_EQ(f.job.MCS_X, before.MCS_X);  // the series' noise is gone either way
+        EXPECT_EQ(f.job.MCS_Z, before.MCS_Z);
+        EXPECT_EQ(f.job.McRuns[kTraX][3], 0.0);
+        EXPECT_EQ(f.job.StopFlag, c.close);  // a close's stop holds until the close is decided
+        if (!c.close) {
+            CalculationFixture plain(noisy());
+            plain.calculate();
+            EXPECT_DOUBLE_EQ(f.job.TraX(), plain.job.TraX());  // the final solve ran to its end
+        }
+    }
+}
+
 // With the three noise sigmas at 0 every run would solve the same points and every Monte Carlo
 // sigma would show 0.000, read as a perfectly determined transformation. The calculation says so
 // before the series, goes on without it, and does not show an earlier series' sigmas as its own.

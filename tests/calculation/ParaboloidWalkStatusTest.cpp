@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -253,6 +254,97 @@ TEST(ParaboloidWalkStatus, ACancelAtAPlaceOfARunEndsTheSeriesBeforeTheNextPlace)
     EXPECT_FALSE(f.job.McCompleted);
     EXPECT_EQ(f.job.McRuns[kTraX][1], 0.0);  // run 1 was not stored
     EXPECT_EQ(f.progressWindow.closes, 1);
+}
+
+// A walk that Cancel ended filled its run's share of the bar as if it had walked every place: the
+// bar jumped ahead at the Cancel (to a quarter of the series at a place of run 1's first walk of
+// all points). It stays where the place the Cancel came at began.
+TEST(ParaboloidWalkStatus, ACancelledWalkLeavesTheSeriesBarWhereItWas) {
+    for (const int cancelAt : {3, 7}) {
+        SCOPED_TRACE(::testing::Message() << "Cancel at place " << cancelAt);
+        CalculationFixture f(coarseFlatDish());
+        holdRotZ(f);
+        constexpr int kRuns = 2;
+        f.job.MonteCarloRuns = kRuns;
+        f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.005;
+        f.panel().setMonteCarlo(true);
+        programRandom().reseed();
+        WalkWatch watch;
+        Place at;
+        std::size_t valuesAtCancel = 0;
+        bool cancelled = false;
+        f.progress.onPanel = [&](int panel, const std::string& text) {
+            Place p;
+            bool allPoints = false;
+            int walk = 0;
+            if (cancelled || !watch.see({panel, text}, p, allPoints, walk)) return;
+            if (allPoints && walk == 0 && p.place == cancelAt) {
+                cancelled = true;
+                at = p;
+                valuesAtCancel = f.progressWindow.values.size();
+                f.progressWindow.stop = true;
+            }
+        };
+        EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_TRUE(cancelled);
+        ASSERT_LT(at.place, at.places);
+        // Run 1's first walk of all points fills the first half of the run, place k of N beginning
+        // at (k - 1) / N of that half.
+        const double share = 0.5 * (at.place - 1) / at.places;
+        const int bar = static_cast<int>(std::floor(share * 100.0 / kRuns));
+        const std::vector<int> after(
+            f.progressWindow.values.begin() + static_cast<std::ptrdiff_t>(valuesAtCancel),
+            f.progressWindow.values.end());
+        for (const int v : after) EXPECT_LE(v, bar) << "the bar moved on after the Cancel";
+        EXPECT_FALSE(f.job.McCompleted);
+    }
+}
+
+// A close of the program during a surface-fit series stopped the series, and the final fit on
+// the restored points then ran to its end, walking the valley's floor place by place while the
+// program waited to close: the series cleared the close's stop as it clears Cancel's. The close's
+// stop now holds: no place is walked after it, the final fit ends at its first look, and the
+// flow ends stopped with the measured points back.
+TEST(ParaboloidWalkStatus, ACloseDuringASeriesStopsTheFinalFitAtItsFirstLook) {
+    CalculationFixture f(coarseFlatDish());
+    holdRotZ(f);
+    f.job.MonteCarloRuns = 2;
+    f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.005;
+    f.panel().setMonteCarlo(true);
+    programRandom().reseed();
+    const JobState measured = f.job;
+    WalkWatch watch;
+    bool closed = false;
+    std::vector<std::string> placesAfterClose;
+    f.progress.onPanel = [&](int panel, const std::string& text) {
+        Place p;
+        bool allPoints = false;
+        int walk = 0;
+        if (!watch.see({panel, text}, p, allPoints, walk)) return;
+        if (closed) {
+            placesAfterClose.push_back(text);
+        } else if (allPoints && walk == 0 && p.place == 3) {
+            closed = true;
+            holdStopForClose(f.job);  // what the main window's close does
+        }
+    };
+    EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(placesAfterClose, std::vector<std::string>{});
+    EXPECT_FALSE(f.job.McCompleted);
+    EXPECT_EQ(f.job.McRuns[kTraX][1], 0.0);  // the run the close came in is not stored
+    EXPECT_EQ(f.job.MCS_X, measured.MCS_X);
+    EXPECT_EQ(f.job.MCS_Y, measured.MCS_Y);
+    EXPECT_EQ(f.job.MCS_Z, measured.MCS_Z);
+    ASSERT_FALSE(f.prompter.texts().empty());
+    EXPECT_EQ(f.prompter.texts().back().rfind("The paraboloid iteration was stopped after 1 steps", 0), 0u)
+        << f.prompter.texts().back();
+    EXPECT_TRUE(f.view.windowEnabled);
+    // Held until the close is decided, for any work still to come.
+    EXPECT_TRUE(f.job.StopFlag);
+    EXPECT_TRUE(f.job.ParaStopFlag);
+    releaseStopForClose(f.job);
+    EXPECT_FALSE(f.job.StopFlag);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shared/AtomicFile.h"
 #include "shared/Units.h"
 #include "shell/JobCommands.h"
+#include "shell/StartUp.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/SampleJobs.h"
@@ -485,6 +486,72 @@ TEST_F(JobCommandsTest, ChangedJobFlowsGoOnOnlyAfterNoOrASave) {
                         break;
                 }
             }
+}
+
+// Escape, or the changed-job question's close box, counted as No: the program ended, New and Open
+// went on to their dialogs, and a recent file opened over the changed job at once. Leaving the
+// question now cancels the command with the job as it was, still changed; asked again, Yes saves
+// it as it stood.
+TEST_F(JobCommandsTest, LeavingTheChangedJobQuestionByEscapeCancelsTheCommandAndKeepsTheJob) {
+    enum class Command { New, Open, Recent, Exit };
+    const struct {
+        Command command;
+        const char* name;
+    } cases[] = {{Command::New, "New"},
+                 {Command::Open, "Open"},
+                 {Command::Recent, "recent file"},
+                 {Command::Exit, "Exit"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job = testing::makeFullJob();
+        job.JobDirty = true;
+        job.LastDialogFolder = dir.string() + "/";
+        const std::string mine = path("mine.tfo");
+        job.CurrentJobFile = mine;
+        fs::remove(mine);
+        const std::string other = otherJobFile();
+        job.RecentFiles = {"", other, "", "", ""};
+        prompter = testing::FakePrompter();
+        dialogs = testing::FakeFileDialogs();
+        window.calls.clear();
+        auto cmd = commands();
+        auto run = [&] {
+            switch (c.command) {
+                case Command::New:
+                    cmd.newJob();
+                    return false;
+                case Command::Open:
+                    cmd.openJobChosen();
+                    return false;
+                case Command::Recent:
+                    cmd.openRecentFile(1);
+                    return false;
+                case Command::Exit:
+                    break;
+            }
+            return cmd.queryClose();
+        };
+        const std::string before = fingerprint(job);
+
+        prompter.answerEscape();
+        EXPECT_FALSE(run());  // no dialog either: none is scripted
+        ASSERT_EQ(prompter.shown().size(), 1u);
+        EXPECT_EQ(prompter.shown()[0].text, jobChangedQuestion(mine));
+        EXPECT_EQ(prompter.shown()[0].buttons, platform::Buttons::YesNoEscapeCancels);
+        EXPECT_EQ(fingerprint(job), before) << "the job was given up";
+        EXPECT_TRUE(job.JobDirty);
+        EXPECT_FALSE(fs::exists(mine));
+        EXPECT_EQ(window.calls, std::vector<std::string>{});  // nothing closed, reset or loaded
+
+        prompter.answer(Answer::Yes);
+        if (c.command == Command::New) dialogs.answer(path("new.tfo"));
+        if (c.command == Command::Open) dialogs.answer(other);
+        EXPECT_EQ(run(), c.command == Command::Exit);
+        ASSERT_TRUE(fs::exists(mine));
+        EXPECT_EQ(readFileBytes(mine) + "|" + mine, before);
+        EXPECT_TRUE(prompter.exhausted());
+        EXPECT_TRUE(dialogs.exhausted());
+    }
 }
 
 TEST_F(JobCommandsTest, RecentFilesMoveByExactPathAndNeverListTheUntitledJob) {

@@ -180,8 +180,31 @@ TEST(StartUp, ShutDownWithAChangedJob) {
         ASSERT_EQ(run.prompter.shown().size(), 1u);
         EXPECT_EQ(run.prompter.shown()[0].text,
                   "Changes have been made to the job.\r\n\r\n..\\default.tfo\r\n\r\nDo you want to save it?");
-        EXPECT_EQ(run.prompter.shown()[0].buttons, platform::Buttons::YesNo);
+        EXPECT_EQ(run.prompter.shown()[0].buttons, platform::Buttons::YesNoEscapeCancels);
     }
+}
+
+// Escape, or the save question's close box, answered No: the program ended at once and the changed
+// job was lost. Leaving the question now keeps the program open with the job as it was, and the
+// next close asks again; its Yes saves.
+TEST(StartUp, LeavingTheShutDownQuestionByEscapeKeepsTheJobAndTheNextYesSavesIt) {
+    testing::TempDir home;
+    ProgramRun run(home);
+    run.startUp.startProgram({});
+    run.job.JobDirty = true;
+    run.prompter.answerEscape();
+    EXPECT_FALSE(run.startUp.shutDown());
+    EXPECT_EQ(run.jobFiles.saves, 0);
+    EXPECT_EQ(run.host.windowsClosed, 0);
+    EXPECT_TRUE(run.job.JobDirty);
+
+    run.prompter.answer(Answer::Yes);
+    EXPECT_TRUE(run.startUp.shutDown());
+    EXPECT_EQ(run.jobFiles.saves, 1);
+    EXPECT_EQ(run.host.windowsClosed, 1);
+    ASSERT_EQ(run.prompter.shown().size(), 2u);
+    EXPECT_EQ(run.prompter.shown()[0].text, run.prompter.shown()[1].text);
+    EXPECT_TRUE(run.prompter.exhausted());
 }
 
 TEST(StartUp, ShutDownOfAnUnchangedJobAsksNothing) {

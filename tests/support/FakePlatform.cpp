@@ -17,11 +17,11 @@ platform::Answer FakePrompter::showMessage(const std::string& text, platform::Bu
     }
     if (answers_.empty()) {
         ADD_FAILURE() << "Unscripted question: " << text;
-        return buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Cancel;
+        return platform::answerOnEscape(buttons);
     }
-    auto a = answers_.front();
+    const std::optional<platform::Answer> a = answers_.front();
     answers_.pop_front();
-    return a;
+    return a ? *a : platform::answerOnEscape(buttons);
 }
 
 int FakePrompter::showCustom(const std::string& text, const std::string& title,

@@ -24,6 +24,9 @@ class FakePrompter : public platform::Prompter {
   public:
     // Answers for the next message boxes, in order. An OK-only box needs no scripted answer.
     void answer(platform::Answer a) { answers_.push_back(a); }
+    // The next question is left by Escape or its close box (the platform's box treats both
+    // alike): it answers what the box answers then, answerOnEscape of its buttons.
+    void answerEscape() { answers_.push_back(std::nullopt); }
     void answerCustom(int button) { customAnswers_.push_back(button); }
     void answerInput(std::optional<std::string> text) { inputAnswers_.push_back(std::move(text)); }
     // Runs `f` while each message box is open, before its answer is given: what a user does with
@@ -45,7 +48,7 @@ class FakePrompter : public platform::Prompter {
     bool exhausted() const { return answers_.empty() && customAnswers_.empty() && inputAnswers_.empty(); }
 
   private:
-    std::deque<platform::Answer> answers_;
+    std::deque<std::optional<platform::Answer>> answers_;  // nullopt: Escape
     std::deque<int> customAnswers_;
     std::deque<std::optional<std::string>> inputAnswers_;
     std::vector<ShownBox> shown_;

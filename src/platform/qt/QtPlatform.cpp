@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,11 +16,34 @@ namespace kal::platform {
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString titleOr(const std::string& title) { return title.empty() ? QString(kProgramName) : q(title); }
+
+// A message box that tells whether it was left by Escape or its close box rather than by one of
+// its buttons. (Qt's box answers both with its escape button, No in a Yes/No box.)
+class MessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool leftWithoutAnswer() const { return leftWithoutAnswer_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->matches(QKeySequence::Cancel)) leftWithoutAnswer_ = true;
+        QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        // A button's answer hides the box without a close; a close comes from the close box (or
+        // the window manager) before any button was pressed.
+        if (!clickedButton()) leftWithoutAnswer_ = true;
+        QMessageBox::closeEvent(e);
+    }
+
+  private:
+    bool leftWithoutAnswer_ = false;
+};
 }  // namespace
 
 Answer QtPrompter::showMessage(const std::string& text, Buttons buttons, const std::string& title,
                                Icon icon) {
-    QMessageBox box(parent_);
+    MessageBox box(parent_);
     box.setWindowTitle(titleOr(title));
     box.setText(q(text));
     switch (icon) {
@@ -46,6 +71,7 @@ Answer QtPrompter::showMessage(const std::string& text, Buttons buttons, const s
             box.setEscapeButton(QMessageBox::Cancel);
             break;
         case Buttons::YesNo:
+        case Buttons::YesNoEscapeCancels:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setEscapeButton(QMessageBox::No);
             break;
@@ -54,7 +80,9 @@ Answer QtPrompter::showMessage(const std::string& text, Buttons buttons, const s
             box.setEscapeButton(QMessageBox::Cancel);
             break;
     }
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    if (box.leftWithoutAnswer()) return answerOnEscape(buttons);
+    switch (pressed) {
         case QMessageBox::Ok:
             return Answer::Ok;
         case QMessageBox::Yes:
@@ -62,8 +90,7 @@ Answer QtPrompter::showMessage(const std::string& text, Buttons buttons, const s
         case QMessageBox::No:
             return Answer::No;
         default:
-            return buttons == Buttons::Ok ? Answer::Ok
-                                          : (buttons == Buttons::YesNo ? Answer::No : Answer::Cancel);
+            return answerOnEscape(buttons);
     }
 }
 

@@ -390,8 +390,9 @@ void FormMain::exitProgram() {
 
 void FormMain::stopWorkForClose() {
     closeAfterWork_ = true;
-    job_.StopFlag = true;
-    job_.ParaStopFlag = true;
+    // Held, not only set: the work clears a STOP after the loop it ended and goes on (a series'
+    // final fit), which would keep the close waiting for all of that work.
+    holdStopForClose(job_);
     progressWindow();  // made now, so that a loop that opens it later is stopped too
     progress_->holdStop(true);
 }
@@ -399,8 +400,7 @@ void FormMain::stopWorkForClose() {
 void FormMain::releaseWorkStop() {
     closeAfterWork_ = false;
     if (progress_) progress_->holdStop(false);
-    job_.StopFlag = false;
-    job_.ParaStopFlag = false;
+    releaseStopForClose(job_);
 }
 
 void FormMain::closeAfterWork() {

@@ -20,6 +20,7 @@
 #include "shell/ui/FormMain.h"
 #include "shell/ui/FormProgressBar.h"
 #include "shell/ui/MainJobWindow.h"
+#include "support/DishJob.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/SampleJobs.h"
@@ -34,7 +35,7 @@ namespace {
 // parameters chosen; calculations are counted as they start.
 struct Program {
     platform::ScopedDecimalSeparator point{'.'};
-    JobState job = testing::makeDemoJob(KALVORETH_EXAMPLES);
+    JobState job;
     testing::FakePrompter prompter;
     JobEvents events;
     FormMain main{job, prompter};
@@ -44,7 +45,8 @@ struct Program {
     Subscription counter =
         events.subscribe(JobEvent::CalculationStarted, Subscriber::Other, [this] { ++calculations; });
 
-    Program() {
+    Program() : Program(testing::makeDemoJob(KALVORETH_EXAMPLES)) {}
+    explicit Program(JobState j) : job(std::move(j)) {
         main.setSplashInterval(-1);
         main.resize(1400, 1000);
         applyUnitSettings(job);
@@ -221,6 +223,50 @@ TEST(CalculationWindows, TwoClosesDuringAMonteCarloSeriesGiveOneSaveQuestion) {
     EXPECT_TRUE(shownAtAnswer);
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(testing::TempDir::read(dir.file("cell.tfo")), jobAtQuestion);  // Yes saved it
+}
+
+// A close during a surface-fit Monte Carlo series stopped the series, and then the final fit on
+// all points walked the valley's floor to its end before the save question came (27 s on 20 000
+// points), the status bar walking on. The close's stop now holds through the final fit, which ends
+// at its first look and says so; the save question comes once, and its Yes saves the job with the
+// measured points, not the noisy ones of a run.
+TEST(CalculationWindows, ACloseDuringASurfaceFitSeriesStopsTheFinalFitAndTheSaveQuestionFollows) {
+    testing::TempDir dir;
+    // A flat dish read against a coarse profile: each fit walks the floor of its valley.
+    Program p(testing::makeDishJob(testing::smallPoseDish(2000.0, 50.0, 200, 0.005, 1)));
+    p.window->row(kRotZ).estimate->click();  // rot z'' held at 0: the turn about the axis is fixed
+    ASSERT_FALSE(p.window->row(kRotZ).estimate->isChecked());
+    ShutDown s(p, dir);
+    const std::vector<double> measuredX(p.job.MCS_X.data(), p.job.MCS_X.data() + p.job.McsCount + 1);
+    p.job.sigmaX = p.job.sigmaY = p.job.sigmaZ = 0.02;
+    p.job.MonteCarloRuns = 4;
+    p.window->monteCarloBox()->setChecked(true);
+    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) { p.main.close(); });
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    std::string jobAtQuestion;
+    std::size_t boxesBeforeQuestion = 0;
+    p.prompter.whileOpen([&](const testing::ShownBox& box) {
+        if (box.text != s.question) return;
+        jobAtQuestion = jobBytes(p.job);
+        boxesBeforeQuestion = p.prompter.shown().size() - 1;
+    });
+    p.prompter.answer(platform::Answer::Yes);
+    p.calculate();
+    ASSERT_EQ(atSeries.times(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.isVisible(); }, 10000));
+    EXPECT_EQ(s.questionsAsked(p.prompter), 1);
+    EXPECT_EQ(ended.count(), 1);
+    // The final fit ended at its first look, and said so before the question.
+    const std::vector<std::string> texts = p.prompter.texts();
+    ASSERT_GE(boxesBeforeQuestion, 1u);
+    EXPECT_EQ(texts[boxesBeforeQuestion - 1].rfind("The paraboloid iteration was stopped after 1 steps", 0),
+              0u)
+        << texts[boxesBeforeQuestion - 1];
+    EXPECT_FALSE(p.job.McCompleted);
+    for (std::int32_t i = 1; i <= p.job.McsCount; ++i)
+        EXPECT_EQ(p.job.MCS_X[i], measuredX[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(testing::TempDir::read(dir.file("cell.tfo")), jobAtQuestion);  // Yes saved it whole
+    EXPECT_FALSE(p.job.JobDirty);
 }
 
 // Each point-name box of the statistics leaves its point's residual of its own component out (and a

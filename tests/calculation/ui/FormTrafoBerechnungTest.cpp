@@ -24,6 +24,8 @@
 #include "platform/Regional.h"
 #include "shared/IniSettings.h"
 #include "shared/WindowPos.h"
+#include "shared/ui/StatusPanel.h"
+#include "shared/ui/StatusPanelRow.h"
 #include "shell/CalculationWindowSwitch.h"
 #include "shell/JobCommands.h"
 #include "shell/ui/FormMain.h"
@@ -569,6 +571,87 @@ TEST(FormTrafoBerechnung, SecondRotationSolutionChangesOnlyTheBoxes) {
     w.secondRotationButton()->click();
     EXPECT_EQ(w.row(kRotX).value->text(), first);
     EXPECT_EQ(s.job.Params, params);
+}
+
+// Where its status bar is short, the calculation window hides its panels in its own order: an
+// empty panel first, then the details of the solver's steps and the units, the iteration count
+// and the phase ("...ready") last: 4, 7, 3, 6, 9, 8, 5, 1.
+TEST(FormTrafoBerechnung, StatusPanelsAreHiddenInTheWindowsOwnOrder) {
+    const platform::ScopedDecimalSeparator point('.');
+    const std::vector<std::string> texts = {"",
+                                            "Iteration  12",
+                                            "...ready",
+                                            "Convergence Ratio: 186.700",
+                                            "on VarNumber: 2",
+                                            "delta x(i): 9.47390314346E-15",
+                                            "...L2",
+                                            "L1 Iterationen: 3",
+                                            "millimeter",
+                                            "degree"};
+    const struct {
+        int empty;  // a panel left without a text, 0 for none
+        std::vector<int> order;
+    } cases[] = {{0, {4, 7, 3, 6, 9, 8, 5, 1}}, {6, {6, 4, 7, 3, 9, 8, 5, 1}}, {1, {1, 4, 7, 3, 6, 9, 8, 5}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "empty panel " << c.empty);
+        Standalone s(testing::makeSyntheticJob({}));
+        FormTrafoBerechnung& w = s.open();
+        for (int i = 1; i <= 9; ++i)
+            w.setPanelText(i, i == c.empty ? "" : texts[static_cast<std::size_t>(i)]);
+        w.resize(w.sizeHint().width(), 700);
+        w.show();
+        QApplication::processEvents();
+        for (int i = 1; i <= 9; ++i) ASSERT_TRUE(w.statusPanel(i)->isVisibleTo(&w)) << i;
+        // The bar narrowed pixel by pixel, further than the window goes.
+        auto* row = w.findChild<StatusPanelRow*>();
+        ASSERT_NE(row, nullptr);
+        std::vector<int> order;
+        for (int width = row->width(); width >= 0 && order.size() < 8; --width) {
+            row->resize(width, row->height());
+            row->arrange();
+            for (int i = 1; i <= 9; ++i)
+                if (!w.statusPanel(i)->isVisibleTo(&w) &&
+                    std::find(order.begin(), order.end(), i) == order.end())
+                    order.push_back(i);
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
+// A calculation lets no event through but at its looks, and the row of panels was arranged only
+// by events: texts written while it ran were drawn into places made for the texts before them
+// ("Iteration  3" into the frame of an empty panel). At every look of a calculation each panel
+// holding a text stands where the window, wide enough for all, shows it whole.
+TEST(FormTrafoBerechnung, StatusPanelsAreArrangedAgainWhileACalculationRuns) {
+    const platform::ScopedDecimalSeparator point('.');
+    testing::SyntheticRecipe recipe;
+    recipe.noise = 0.05;
+    Standalone s(testing::makeSyntheticJob(recipe));
+    s.job.ParamState = {};
+    FormTrafoBerechnung& w = s.open();
+    w.flow().setEventInterval(std::chrono::milliseconds(0));
+    w.resize(2400, 700);
+    w.show();
+    QApplication::processEvents();
+    int looks = 0, panelsChecked = 0;
+    std::vector<std::string> misplaced;
+    s.pump.onEvents([&](int) {
+        ++looks;
+        for (int i = 1; i <= 9; ++i) {
+            auto* panel = qobject_cast<StatusPanel*>(w.statusPanel(i));
+            ASSERT_NE(panel, nullptr);
+            if (panel->text().isEmpty()) continue;
+            ++panelsChecked;
+            if (!panel->isVisibleTo(&w) || panel->width() < panel->wholeWidth())
+                misplaced.push_back(std::to_string(i) + ": " + panel->text().toStdString() + " in " +
+                                    std::to_string(panel->isVisibleTo(&w) ? panel->width() : 0) + " px");
+        }
+    });
+    w.calculateButton()->click();
+    EXPECT_GT(looks, 2);
+    EXPECT_GT(panelsChecked, 3 * looks);
+    EXPECT_EQ(misplaced, std::vector<std::string>{});
+    EXPECT_EQ(w.statusPanel(2)->text(), "...ready");
 }
 
 }  // namespace

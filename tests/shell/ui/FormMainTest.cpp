@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include "platform/Regional.h"
@@ -396,6 +398,45 @@ TEST(FormMain, AWorkStopForACloseThatIsRefusedAfterwardsIsReleased) {
     f.w.setLongWorkRunning(false);
     QTest::qWait(30);
     EXPECT_EQ(guardCalls, 1);  // no close waits any more
+}
+
+// A close during long work is tried again once the work has ended. Where the work leaves a message
+// open at its end (how it ended, what it found), the save question waited for it: asked on top of
+// the message, the program would end with the message unread. It is asked once, after the message
+// has been answered, also when the user closes again while the message is open.
+TEST(FormMain, ACloseWaitingForWorkAsksOnceAfterTheMessageTheWorkLeftOpen) {
+    for (const bool closeAgain : {false, true}) {
+        SCOPED_TRACE(closeAgain ? "closed again while the message is open" : "one close");
+        Window f;
+        f.w.show();
+        int guardCalls = 0, guardCallsWhileOpen = -1;
+        bool messageOpenAtGuard = true;
+        f.w.setCloseGuard([&] {
+            ++guardCalls;
+            messageOpenAtGuard = QApplication::activeModalWidget() != nullptr;
+            return true;
+        });
+        QSignalSpy ended(&f.w, &FormMain::closedForGood);
+        f.w.setLongWorkRunning(true);
+        EXPECT_FALSE(f.w.close());
+        f.w.setLongWorkRunning(false);
+        // The work's last message, open as its end hands the close back to the event loop.
+        QMessageBox message(QMessageBox::Information, "Kalvoreth", "The work has ended.", QMessageBox::Ok,
+                            &f.w);
+        QTimer::singleShot(0, &message, [&] {
+            QTest::qWait(100);  // the waiting close looks in several times meanwhile
+            if (closeAgain) testing::closeByWindowManager(f.w);
+            QTest::qWait(100);
+            guardCallsWhileOpen = guardCalls;
+            message.accept();
+        });
+        message.exec();
+        EXPECT_EQ(guardCallsWhileOpen, 0);
+        EXPECT_TRUE(waitFor([&] { return !f.w.isVisible(); }));
+        EXPECT_EQ(guardCalls, 1);
+        EXPECT_FALSE(messageOpenAtGuard);
+        EXPECT_EQ(ended.count(), 1);
+    }
 }
 
 // While the shut-down flow asks (its save question open), a further close is ignored, whether it

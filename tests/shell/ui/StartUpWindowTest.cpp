@@ -2,11 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 
+#include "jobfile/JobFileWriter.h"
+#include "platform/qt/QtPlatform.h"
+#include "shell/JobCommands.h"
 #include "shell/StartUp.h"
 #include "shell/ui/FormMain.h"
+#include "shell/ui/MainJobWindow.h"
+#include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
+#include "support/SampleJobs.h"
 #include "support/TempDir.h"
+#include "support/ui/WhenBoxOpens.h"
+#include "support/ui/WindowManagerClose.h"
 
 namespace kal {
 namespace {
@@ -69,6 +78,77 @@ TEST(ProgramStartAndEnd, AYesWhoseSaveFailsKeepsTheProgramOpenAndSaysWhy) {
 
     p.prompter.answer(platform::Answer::No);
     EXPECT_TRUE(p.main.close());
+}
+
+std::string jobBytes(const JobState& job) {
+    JobFileWriteNotes notes;
+    return writeJobFile(job, notes);
+}
+
+// The program as it meets a user at its end: the real message boxes, the job commands and the
+// shut-down flow over a changed job kept in a file of its own.
+struct ProgramWithJob {
+    explicit ProgramWithJob(const testing::TempDir& dir)
+        : job(testing::makeDemoJob(KALVORETH_EXAMPLES)),
+          main(job, prompter),
+          jobWindow(main, job),
+          commands(job, prompter, dialogs, jobWindow),
+          startUp(job, main, commands, prompter, system) {
+        prompter.setParent(&main);
+        main.setSplashInterval(-1);
+        main.setCloseGuard([this] { return startUp.shutDown(); });
+        job.CurrentJobFile = dir.write("cell.tfo", jobBytes(job));
+        job.TraX() += 1.0;  // the user's change since the job was opened
+        job.JobDirty = true;
+        main.show();
+    }
+    struct System : platform::SystemInfo {
+        std::string productName() const override { return "Linux"; }
+        std::string cpuArchitecture() const override { return "x86_64"; }
+    } system;
+    JobState job;
+    platform::QtPrompter prompter;
+    testing::FakeFileDialogs dialogs;
+    FormMain main;
+    MainJobWindow jobWindow;
+    JobCommands commands;
+    StartUp startUp;
+};
+
+// Escape at the save question, or its close box, ended the program at once and left the job file
+// as it was opened: the change was lost, as with No. Leaving the question now cancels the close:
+// the program and the changed job stay; the next close asks again, and its Yes saves the job.
+TEST(ProgramStartAndEnd, LeavingTheSaveQuestionByEscapeOrItsCloseBoxKeepsTheProgramAndTheJob) {
+    for (const testing::Way way : {testing::Way::Escape, testing::Way::CloseBox}) {
+        SCOPED_TRACE(way == testing::Way::Escape ? "Escape" : "close box");
+        testing::TempDir dir;
+        ProgramWithJob p(dir);
+        const std::string opened = testing::TempDir::read(p.job.CurrentJobFile);
+        QSignalSpy ended(&p.main, &FormMain::closedForGood);
+        QString asked;
+        testing::whenBoxOpens([&](QMessageBox* box) {
+            asked = box->text();
+            testing::leave(box, way);
+        });
+        EXPECT_FALSE(testing::closeByWindowManager(p.main));
+        EXPECT_EQ(asked.toStdString(), jobChangedQuestion(p.job.CurrentJobFile));
+        EXPECT_TRUE(p.main.isVisible());
+        EXPECT_EQ(ended.count(), 0);
+        EXPECT_TRUE(p.job.JobDirty);
+        EXPECT_EQ(testing::TempDir::read(p.job.CurrentJobFile), opened);
+
+        const std::string changed = jobBytes(p.job);
+        asked.clear();
+        testing::whenBoxOpens([&](QMessageBox* box) {
+            asked = box->text();
+            testing::leave(box, testing::Way::YesButton);
+        });
+        EXPECT_TRUE(testing::closeByWindowManager(p.main));
+        EXPECT_EQ(asked.toStdString(), jobChangedQuestion(p.job.CurrentJobFile));
+        EXPECT_EQ(testing::TempDir::read(p.job.CurrentJobFile), changed);
+        EXPECT_FALSE(p.job.JobDirty);
+        EXPECT_EQ(ended.count(), 1);
+    }
 }
 
 }  // namespace
