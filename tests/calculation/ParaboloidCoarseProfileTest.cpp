@@ -162,6 +162,24 @@ TEST(ParaboloidCoarseProfile, AProfileTooCoarseForItsPointsIsSaidSoAndAFineOneIs
     }
 }
 
+// Points that lie on the chords of a coarse profile of a steep dish (f 50 mm, a vertex every 20 mm)
+// fit its polyline far more closely than the smooth surface through its vertices: there s0 falls
+// below the points' scatter by the chords' sag, the other way round from points on the surface,
+// and the sigmas misdescribe the result as much. Said, as for points on the surface.
+TEST(ParaboloidCoarseProfile, PointsOnTheChordsOfACoarseProfileAreToldItIsTooCoarse) {
+    for (bool onChords : {true, false}) {
+        SCOPED_TRACE(onChords ? "on the chords" : "on the surface");
+        DishRecipe r = dish(50.0, 20.0, 40, 0.005, 7);
+        r.onChords = onChords;
+        CalculationFixture f(testing::makeDishJob(r));
+        fit(f);
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.prompter.texts()[0].rfind(kTooCoarse + ": its step of 20 millimeter makes dimples", 0),
+                  0u)
+            << f.prompter.texts()[0];
+    }
+}
+
 // The walk along the valley's floor with all points fits each place it tries with every point, for
 // seconds on a job of some thousand points: the stop window ends it at the next place, and the fit
 // ends "stopped" at the lowest place found. It went on walking to its end (as long again as the
