@@ -56,15 +56,16 @@ TEST(ParaboloidCoarseProfile, FlatDishesEndAtTheBestSumOfAllPoints) {
         double focal, step;
         std::int32_t points;
         double noise;
+        std::uint64_t seed;
     };
     const Case cases[] = {
-        {500.0, 20.0, 200, 0.005},  {1000.0, 50.0, 200, 0.005}, {2000.0, 20.0, 200, 0.005},
-        {2000.0, 50.0, 200, 0.005}, {1000.0, 20.0, 200, 0.02},  {2000.0, 50.0, 40, 0.02},
+        {500.0, 20.0, 200, 0.005, 1},  {1000.0, 50.0, 200, 0.005, 1}, {2000.0, 20.0, 200, 0.005, 1},
+        {2000.0, 50.0, 200, 0.005, 1}, {1000.0, 20.0, 200, 0.02, 1},  {2000.0, 50.0, 40, 0.02, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step << ", " << c.points
-                                          << " points, noise " << c.noise);
-        const DishRecipe r = dish(c.focal, c.step, c.points, c.noise, 1);
+                                          << " points, noise " << c.noise << ", seed " << c.seed);
+        const DishRecipe r = dish(c.focal, c.step, c.points, c.noise, c.seed);
         CalculationFixture f(testing::makeDishJob(r));
         fit(f);
         const DishSurface s{f.job, false};
