@@ -196,9 +196,8 @@ class ParaboloidStepper {
     // points determine the scales): found before the fit of all points frees the scales.
     const std::array<bool, kParamCount + 1>& scaleTrade() const { return scaleTrade_; }
     bool scaleTraded() const { return scalesHeld_ || sliding(); }
-    // Whether the points leave open the size alone (scalesHeld) or one change of the axis scales
-    // against each other (sliding, along slide()).
-    bool scalesHeld() const { return scalesHeld_; }
+    // Whether the points leave open one change of the axis scales against each other (along
+    // slide()), not their size.
     bool sliding() const { return slide_ != Pose{}; }
     // The change of the axis scales the points cannot determine, relative (Δs/s by slot).
     const std::array<double, kParamCount + 1>& slide() const { return slide_; }
@@ -216,7 +215,7 @@ class ParaboloidStepper {
     std::array<bool, kParamCount + 1> scaleTrade_{};  // scales left open with their partners
     bool scalesHeld_ = false;                         // the size is left open: every scale held
     // A change of the axis scales against each other that the points leave open, relative (Δs/s by
-    // slot; all 0 where there is none): the scales are held along it (holdScaleChange).
+    // slot; all 0 where there is none): the scales are held along it (holdScaleChanges).
     std::array<double, kParamCount + 1> slide_{};
     // The change of the axis scales the points determine least, relative, where two or more are
     // estimated and the points determine it: the collapse is looked for along it too.
