@@ -174,6 +174,7 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.SigmasOfDistanceRows = false;
     res.OpenBySurface = {};
     res.OpenByScaleTrade = {};
+    res.ScaleTradeSlides = false;
     res.OpenValues = {};
     res.AngleSplitOpen = false;
     res.HasRedundancy = false;

@@ -59,8 +59,21 @@ constexpr double kScaleShrink = 0.9;
 // size, tra z following it up and down). Measured: a ring 0.01 mm wide at r = 200 mm gives 1e-7
 // and less, points spread from r = 20 to 400 mm 0.02 and more.
 constexpr double kScaleTradeShare = 1e-5;
-// A value takes part in the trade where its coefficient is at least this share of the largest.
-constexpr double kTradePartnerShare = 0.1;
+// A change of the axis scales against each other that the others make up but for this share
+// (1 − R²) slides: the points cannot tell the scales apart along it. Measured: a paraboloid whose
+// axis lies 3° off the MCS z axis gives 5e-5 along (a, a, a²), the other changes of its axis
+// scales 0.1 and more.
+constexpr double kScaleSlideShare = 1e-3;
+// The slide's rule is met to this share of a scale (a move of the logarithms below it ends it),
+// within at most so many rounds of the fit.
+constexpr double kSlideRuleRounding = 1e-9;
+constexpr int kSlideRuleRounds = 8;
+// The starts of a free scale are also fitted at sizes 2^k times the start's, k = -kSizeSteps ..
+// kSizeSteps (1/64 to 64: a fit from above the points' own size, or from above half of it, reaches
+// it); another size replaces the start's where its sum in the points' own size is below this share
+// of the start's.
+constexpr int kSizeSteps = 6;
+constexpr double kOtherSizeShare = 0.5;
 // Transformed points within this share of the profile's reach of their centre are one spot.
 constexpr double kSpotShare = 1e-6;
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
@@ -149,11 +162,12 @@ class ParaboloidStepper {
         ++steps;
         chooseStart();
         findScaleTrade();
-        if (scaleTraded()) keepTheStartsSideOfARing();
+        if (scalesHeld_) keepTheStartsSideOfARing();
         SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-        if (scaleTraded()) fit.holdScales();
+        holdWhatThePointsLeaveOpen(fit);
         double sum = 0.0;
         IterationEnd end = fitAllPoints(fit, stopRequested, sum);
+        if (end == IterationEnd::Converged && sliding()) end = settleOnTheSlidesRule(fit, stopRequested, sum);
         if (runsTowardsZero(sum, end != IterationEnd::Stopped)) return IterationEnd::Collapsed;
         // The starts and the walk ran on a sample, whose dimples need not be those of all the
         // points: where the profile's dimples make minima along the floor of the valley, the walk
@@ -174,18 +188,19 @@ class ParaboloidStepper {
     // parameters the iteration left (all false where they determine every one).
     std::array<bool, kParamCount + 1> undetermined() {
         SurfaceDistanceFit probe(s_.job, s_.engine, s_.results.Weights, convergenceLimit(s_.job));
-        if (scaleTraded()) probe.holdScales();
+        holdWhatThePointsLeaveOpen(probe);
         return probe.undeterminedSlots();
     }
 
     // The scales the points leave open and the values they trade against (all false where the
     // points determine the scales): found before the fit of all points frees the scales.
     const std::array<bool, kParamCount + 1>& scaleTrade() const { return scaleTrade_; }
-    bool scaleTraded() const {
-        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
-            if (scaleTrade_[at(slot)]) return true;
-        return false;
-    }
+    bool scaleTraded() const { return scalesHeld_ || sliding(); }
+    // Whether the points leave open one change of the axis scales against each other (along
+    // slide()), not their size.
+    bool sliding() const { return slide_ != Pose{}; }
+    // The change of the axis scales the points cannot determine, relative (Δs/s by slot).
+    const std::array<double, kParamCount + 1>& slide() const { return slide_; }
 
   private:
     CalcSession& s_;
@@ -195,12 +210,53 @@ class ParaboloidStepper {
     // (ProfileCoarseness::stiffening): a property of the profile and the points' spread, the same
     // for all the points.
     double sampleStiffening_ = 1.0;
-    std::function<bool()> stop_;  // the iteration's stop question, while it runs
-    bool walkStopped_ = false;    // a walk ended early at a stop
+    std::function<bool()> stop_;                      // the iteration's stop question, while it runs
+    bool walkStopped_ = false;                        // a walk ended early at a stop
     std::array<bool, kParamCount + 1> scaleTrade_{};  // scales left open with their partners
+    bool scalesHeld_ = false;                         // the size is left open: every scale held
+    // A change of the axis scales against each other that the points leave open, relative (Δs/s by
+    // slot; all 0 where there is none): the scales are held along it (holdScaleChanges).
+    std::array<double, kParamCount + 1> slide_{};
+    // The change of the axis scales the points determine least, relative, where two or more are
+    // estimated and the points determine it: the collapse is looked for along it too.
+    std::array<double, kParamCount + 1> weakestScaleChange_{};
+    Matrix sample_;  // the weights of the points the starts are compared on (chooseStart)
     ValleyWalkProgress walk_;
 
     using Pose = std::array<double, kParamCount + 1>;
+
+    // A fit of the flow holds what the points leave open: every scale where they leave the size
+    // open, the slide of the axis scales where they leave that open.
+    void holdWhatThePointsLeaveOpen(SurfaceDistanceFit& fit) const {
+        if (scalesHeld_) fit.holdScales();
+        if (sliding()) fit.holdScaleChanges({scaleChangeAt(slide_)});
+    }
+
+    // A relative change of the scales (Δs/s by slot) in their own units at the job's scales.
+    Pose scaleChangeAt(const Pose& relative) const {
+        Pose change{};
+        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
+            change[at(slot)] = relative[at(slot)] * s_.job.Params[at(slot)];
+        return change;
+    }
+
+    // Whether the estimated scales set the points' whole size: scale xyz, or all three axis scales.
+    bool wholeSizeFree() const {
+        return s_.estimated(kScaleXYZ) ||
+               (s_.estimated(kScaleX) && s_.estimated(kScaleY) && s_.estimated(kScaleZ));
+    }
+
+    // The pose with the points' size times `factor` (the estimated scales multiplied).
+    Pose atSize(Pose p, double factor) const {
+        if (s_.estimated(kScaleXYZ)) {
+            p[kScaleXYZ] *= factor;
+            for (int slot = kScaleX; slot <= kScaleZ; ++slot) p[at(slot)] = p[kScaleXYZ];
+            return p;
+        }
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+            if (s_.estimated(slot)) p[at(slot)] *= factor;
+        return p;
+    }
 
     // Whether a stop was asked for (remembered for the rest of the iteration).
     bool stopNow() {
@@ -246,7 +302,7 @@ class ParaboloidStepper {
     // scales); without it only a scale that is no size counts. The job keeps the parameters the
     // fit left.
     bool runsTowardsZero(double sum, bool follow) {
-        if (!holdScales_ || scaleTraded()) return false;
+        if (!holdScales_ || scalesHeld_) return false;
         JobState& job = s_.job;
         for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
             const double now = job.Params[at(slot)];
@@ -254,13 +310,53 @@ class ParaboloidStepper {
         }
         if (drawnToASpot()) return true;
         if (!follow) return false;
+        // A uniform shrink, and with axis scales free also one along the change of theirs the
+        // points determine least: with the dish's axis near the MCS z axis they slide along
+        // (a, a, a²) towards 0 (0.0029, 0.0027, 0.000023) while a uniform shrink raises the sum.
+        Pose uniform{};
+        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
+            uniform[at(slot)] = s_.estimated(slot) ? 1.0 : 0.0;
+        if (shrinkLowersTheSum(uniform, sum)) return true;
+        if (weakestScaleChange_ == Pose{} || sliding()) return false;
+        Pose weakest = weakestScaleChange_;
+        try {
+            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            const ScaleTrade trade = probe.scaleTrade();
+            for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+                if (s_.estimated(slot) && job.Params[at(slot)] != 0.0)
+                    weakest[at(slot)] = trade.scaleStep[at(slot)] / job.Params[at(slot)];
+        } catch (const NumericError&) {
+        }
+        syncWorkingRotation(job);
+        return shrinkLowersTheSum(weakest, sum);
+    }
+
+    // Whether the sum falls below `sum` where the points shrink by kScaleShrink along the relative
+    // change `relative` of the estimated scales (Δs/s by slot; their mean logarithm falls by
+    // −ln kScaleShrink), the pose fitted again with all points at the shrunk scales. A change that
+    // does not change the size (its mean is not a tenth of its largest part) is no shrink. The
+    // job keeps its parameters.
+    bool shrinkLowersTheSum(const Pose& relative, double sum) {
+        JobState& job = s_.job;
+        double mean = 0.0, largest = 0.0;
+        int n = 0;
+        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
+            if (!s_.estimated(slot)) continue;
+            mean += relative[at(slot)];
+            largest = std::max(largest, std::fabs(relative[at(slot)]));
+            ++n;
+        }
+        if (n == 0) return false;
+        mean /= n;
+        if (!(std::fabs(mean) > 0.1 * largest)) return false;
+        const double t = std::log(kScaleShrink) / mean;
         const Pose settled = job.Params;
         if (s_.estimated(kScaleXYZ)) {
-            job.Params[kScaleXYZ] *= kScaleShrink;
+            job.Params[kScaleXYZ] *= std::exp(t * relative[kScaleXYZ]);
             for (int slot = kScaleX; slot <= kScaleZ; ++slot) job.Params[at(slot)] = job.Params[kScaleXYZ];
         } else {
             for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-                if (s_.estimated(slot)) job.Params[at(slot)] *= kScaleShrink;
+                if (s_.estimated(slot)) job.Params[at(slot)] *= std::exp(t * relative[at(slot)]);
         }
         double shrunk = std::numeric_limits<double>::infinity();
         try {
@@ -341,13 +437,23 @@ class ParaboloidStepper {
         syncWorkingRotation(job);
     }
 
-    // Points whose distances cannot tell a scale from the other values (one ring about the
-    // surface's axis: any size of the ring fits the surface at some height, tra z following it)
-    // leave the pair open. Judged at the pose the starts found at the calculation's own size, on
-    // all points: the scale's distance column against those of the pose. The scales then stay at
-    // their start, and the fit and its sigmas are those of the pose at that size.
+    // Points whose distances cannot tell a scale from the other values leave it open: on one ring
+    // about the surface's axis any size of the ring fits the surface at some height, tra z
+    // following it; on a paraboloid z = r²/(4f) about the z axis, scale x and scale y changed by a
+    // and scale z by a² map the surface onto itself, so the points cannot tell the axis scales
+    // apart along that change. Judged on all points: the changes of the scales against the other
+    // values' distance columns (ScaleTrade). The size first, at the pose the starts found: where
+    // the others make up the change of the scales they make up best but for kScaleTradeShare,
+    // every scale stays at its start, and the fit and its sigmas are those of the pose at that
+    // size. Otherwise, with two or more axis scales, at the points' size (fitted with the scales
+    // changed alike): where exactly one of their changes is made up but for kScaleSlideShare, the
+    // scales are held along it (the slide); else the one made up best is where the collapse is
+    // looked for besides a uniform shrink.
     void findScaleTrade() {
         scaleTrade_ = {};
+        scalesHeld_ = false;
+        slide_ = {};
+        weakestScaleChange_ = {};
         if (!holdScales_) return;
         JobState& job = s_.job;
         ScaleTrade trade;
@@ -357,20 +463,129 @@ class ParaboloidStepper {
         } catch (const NumericError&) {
             trade = {};
         }
-        if (trade.unexplained < kScaleTradeShare) {
-            double largest = 0.0;
-            for (int p = 1; p <= kParamCount; ++p)
-                largest = std::max(largest, std::fabs(trade.partners[at(p)]));
-            for (int p = 1; p <= kParamCount; ++p) {
-                if (p >= kScaleX && p <= kScaleXYZ) {
-                    scaleTrade_[at(p)] = s_.estimated(p);  // every estimated scale stays at its start
-                } else if (largest > 0.0 &&
-                           std::fabs(trade.partners[at(p)]) >= kTradePartnerShare * largest) {
-                    scaleTrade_[at(p)] = true;
-                }
+        syncWorkingRotation(job);
+        int axisScales = 0;
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) axisScales += s_.estimated(slot) ? 1 : 0;
+        const bool several = !s_.estimated(kScaleXYZ) && axisScales >= 2;
+        auto below = [&](double share) {
+            int n = 0;
+            for (double v : trade.shares) n += v < share ? 1 : 0;
+            return n;
+        };
+        const bool sizeOpen = trade.unexplained < kScaleTradeShare;
+        // The slide is judged where the points have their size: the starts were compared at sizes a
+        // factor of 2 apart, where the points lie on no dish.
+        if (several && !sizeOpen && wholeSizeFree()) {
+            fitTheSize();
+            try {
+                SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+                trade = probe.scaleTrade();
+            } catch (const NumericError&) {
+                trade = {};
             }
+            syncWorkingRotation(job);
+        }
+        const bool slideOpen = several && !sizeOpen && below(kScaleSlideShare) == 1;
+        Pose relative{};
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+            const double scale = job.Params[at(slot)];
+            if (s_.estimated(slot) && scale != 0.0) relative[at(slot)] = trade.scaleStep[at(slot)] / scale;
+        }
+        if (several && !sizeOpen && !slideOpen) weakestScaleChange_ = relative;
+        if (!sizeOpen && !slideOpen) return;
+        // The values it trades against are those without which the others could not make it up so
+        // nearly: on a ring tra z alone, whatever tilt the noise gave the ring (the others only
+        // share that tilt's own weak trade against tra x and tra y).
+        const double open = sizeOpen ? kScaleTradeShare : kScaleSlideShare;
+        for (int p = 1; p <= kParamCount; ++p) {
+            if (p >= kScaleX && p <= kScaleXYZ)
+                scaleTrade_[at(p)] = s_.estimated(p);
+            else
+                scaleTrade_[at(p)] = s_.estimated(p) && trade.unexplainedWithout[at(p)] >= open;
+        }
+        if (sizeOpen)
+            scalesHeld_ = true;  // every estimated scale stays at its start
+        else
+            slide_ = relative;
+    }
+
+    // Whether the points leave their size open at the pose `at` (ScaleTrade, as findScaleTrade
+    // judges it); the job keeps its parameters.
+    bool sizeLeftOpenAt(const Pose& at) {
+        JobState& job = s_.job;
+        const Pose kept = job.Params;
+        job.Params = at;
+        bool open = false;
+        try {
+            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            open = probe.scaleTrade().unexplained < kScaleTradeShare;
+        } catch (const NumericError&) {
+            open = false;
+        }
+        job.Params = kept;
+        syncWorkingRotation(job);
+        return open;
+    }
+
+    // Fits the pose and the points' size, the axis scales changed alike (their other changes held),
+    // with all points; the job keeps the fit where it does not throw.
+    void fitTheSize() {
+        JobState& job = s_.job;
+        const Pose kept = job.Params;
+        try {
+            SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            fit.moveScalesOnlyAlong(job.Params);
+            for (int step = 0; step < kSampleSteps; ++step) {
+                const SurfaceFitStep taken = fit.step();
+                if (taken.converged || taken.stuck) break;
+            }
+        } catch (const NumericError&) {
+            job.Params = kept;
         }
         syncWorkingRotation(job);
+    }
+
+    // Along the slide the points fit as well at every place, and the fit keeps the scales where it
+    // holds them. Of those places the flow shows the one where the axis scales come nearest to one
+    // common scale (their logarithms spread least): the points' own size where they differ from
+    // the profile by one factor (points in inch against a profile in mm with three axis scales:
+    // 25.4, 25.4, 25.4). Along the slide the logarithms move by t·δ (δ = Δs/s); the scales are moved
+    // to the least spread and the fit of all points goes on from there, held along the slide at
+    // the new place, until the move is below rounding. `sum` takes the sum of squares it ends with.
+    template <class StopRequested>
+    IterationEnd settleOnTheSlidesRule(SurfaceDistanceFit& fit, StopRequested stopRequested, double& sum) {
+        JobState& job = s_.job;
+        IterationEnd end = IterationEnd::Converged;
+        for (int round = 0; round < kSlideRuleRounds && end == IterationEnd::Converged; ++round) {
+            double logs[3], deltas[3], meanLog = 0.0, meanDelta = 0.0;
+            int n = 0;
+            for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+                if (!s_.estimated(slot) || !(job.Params[at(slot)] > 0.0)) continue;
+                logs[n] = std::log(job.Params[at(slot)]);
+                deltas[n] = slide_[at(slot)];
+                meanLog += logs[n];
+                meanDelta += deltas[n];
+                ++n;
+            }
+            if (n < 2) break;
+            meanLog /= n;
+            meanDelta /= n;
+            double along = 0.0, spread = 0.0, largest = 0.0;
+            for (int i = 0; i < n; ++i) {
+                along += (logs[i] - meanLog) * (deltas[i] - meanDelta);
+                spread += (deltas[i] - meanDelta) * (deltas[i] - meanDelta);
+                largest = std::max(largest, std::fabs(deltas[i]));
+            }
+            if (!(spread > 0.0)) break;
+            const double t = -along / spread;
+            if (!(std::fabs(t) * largest > kSlideRuleRounding)) break;
+            for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+                if (s_.estimated(slot)) job.Params[at(slot)] *= std::exp(t * slide_[at(slot)]);
+            syncWorkingRotation(job);
+            fit.holdScaleChanges({scaleChangeAt(slide_)});
+            end = fitAllPoints(fit, stopRequested, sum);
+        }
+        return end;
     }
 
     // A surface of revolution is the same turned half-way about its axis: with rot z'' held at c,
@@ -410,7 +625,8 @@ class ParaboloidStepper {
             if (P(3 * k - 2, 1) != 0.0 || P(3 * k - 1, 1) != 0.0 || P(3 * k, 1) != 0.0) weighed.push_back(k);
         if (weighed.size() < 3) return;
         const std::size_t stride = std::max<std::size_t>(1, weighed.size() / kSamplePoints);
-        Matrix sample(P.rows(), P.cols());
+        sample_ = Matrix(P.rows(), P.cols());
+        Matrix& sample = sample_;
         std::vector<std::int32_t> points;
         for (std::size_t i = 0; i < weighed.size(); i += stride) {
             const std::int32_t k = weighed[i];
@@ -418,28 +634,31 @@ class ParaboloidStepper {
             for (std::int32_t r = 3 * k - 2; r <= 3 * k; ++r) sample(r, 1) = P(r, 1);
         }
         // A free scale: the distances fall as the points shrink towards one spot of the surface, so
-        // the starts are fitted and compared at the size the calculation started from, the scales
-        // held there; the fit of all points frees them from the best pose found.
+        // the starts are fitted and compared at held sizes of the points; the fit of all points
+        // frees the scales from the best pose found.
         holdScales_ = false;
         for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) holdScales_ = holdScales_ || s_.estimated(slot);
         if (holdScales_)
             for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) job.Params[at(slot)] = seedPose_[at(slot)];
         const Pose first = job.Params;
-        std::vector<Pose> starts{first, seedPose_};
-        addAxisStarts(points, starts);
 
         Pose best = first, bestStart = first;
         double bestSum = std::numeric_limits<double>::infinity();
         bool anyKept = false;
-        auto consider = [&](const Pose& start, bool smoothFirst) {
+        // The sum a start's fit on the sample ends with (infinite where it throws the points out
+        // of range: no start).
+        auto fittedFrom = [&](const Pose& start, bool smoothFirst) {
             job.Params = start;
-            double sum = std::numeric_limits<double>::infinity();
             try {
                 if (smoothFirst) sampleFit(sample, true, holdScales_);
-                sum = sampleFit(sample, false, holdScales_);
+                return sampleFit(sample, false, holdScales_);
             } catch (const NumericError&) {
-                return;  // a start that throws the points out of range is no start
+                return std::numeric_limits<double>::infinity();
             }
+        };
+        auto consider = [&](const Pose& start, bool smoothFirst) {
+            const double sum = fittedFrom(start, smoothFirst);
+            if (!std::isfinite(sum)) return;
             if (!anyKept || replacesStart(bestSum, sum)) {
                 anyKept = true;
                 bestSum = sum;
@@ -447,7 +666,48 @@ class ParaboloidStepper {
                 bestStart = start;
             }
         };
+        std::vector<Pose> starts{first, seedPose_};
+        addAxisStarts(points, starts);
         for (const Pose& start : starts) consider(start, false);
+        // The points' size may lie far from the start's (points in inch against a profile in mm:
+        // 25.4), and the distances need not fall towards it from there: they fall as the points
+        // shrink towards one spot, so from below half of their size the fit runs towards 0. So the
+        // same starts are fitted at sizes a factor of 2 apart, and compared by their sums in the
+        // points' own size (divided by the size squared: the distances of a smaller copy of the
+        // points shrink with it). Another size replaces the start's only where it fits clearly
+        // better, by kOtherSizeShare. Where the points do not tell their size at all (one ring about
+        // the axis), they stay at the start's without a search: with shape angles free, a ring
+        // sheared at another size fits better than the noise can be fitted, and means nothing.
+        if (anyKept && wholeSizeFree() && !sizeLeftOpenAt(best)) {
+            const Pose ownBest = best, ownStart = bestStart;
+            double ownSum = bestSum, otherNormalised = std::numeric_limits<double>::infinity();
+            Pose otherBest = best, otherStart = bestStart;
+            double otherSum = bestSum;
+            for (int k = 1; k <= kSizeSteps; ++k)
+                for (double factor : {std::ldexp(1.0, k), std::ldexp(1.0, -k)}) {
+                    std::vector<Pose> sized{atSize(first, factor)};
+                    job.Params = sized.front();
+                    addAxisStarts(points, sized);
+                    for (const Pose& start : sized) {
+                        const double sum = fittedFrom(start, false);
+                        const double normalised = sum / (factor * factor);
+                        if (!(normalised < otherNormalised)) continue;
+                        otherNormalised = normalised;
+                        otherSum = sum;
+                        otherBest = job.Params;
+                        otherStart = start;
+                    }
+                }
+            if (otherNormalised < kOtherSizeShare * ownSum) {
+                best = otherBest;
+                bestStart = otherStart;
+                bestSum = otherSum;
+            } else {
+                best = ownBest;
+                bestStart = ownStart;
+                bestSum = ownSum;
+            }
+        }
         // The best start once more, fitted first to the smoothed surface: on the flat floor of a
         // valley the polygon's vertices make dimples, each a minimum of its own, and the fit to the
         // smooth surface finds the floor's lowest part before the dimples hold it.
@@ -602,9 +862,11 @@ class ParaboloidStepper {
         // cos x·cos y), whatever rot z'' is.
         p[kRotY] = std::asin(std::clamp(a[0], -1.0, 1.0));
         p[kRotX] = std::atan2(-a[1], a[2]);
+        // The radii at the size the scales give the points.
         double height = 0.0;
         for (std::int32_t k : points) {
-            const double d[3] = {job.MCS_X[k] - c[0], job.MCS_Y[k] - c[1], job.MCS_Z[at(k)] - c[2]};
+            const double d[3] = {p[kScaleX] * (job.MCS_X[k] - c[0]), p[kScaleY] * (job.MCS_Y[k] - c[1]),
+                                 p[kScaleZ] * (job.MCS_Z[at(k)] - c[2])};
             const double along = d[0] * a[0] + d[1] * a[1] + d[2] * a[2];
             const double radius =
                 std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along));
@@ -754,7 +1016,7 @@ class ParaboloidStepper {
         }
         finishCalculation(s_);
         const DistanceFitStatistics fitted = fit.distanceCofactors(res.CofactorMatrix);
-        if (scaleTraded()) spreadOverEstimated(fitted.slots, res.CofactorMatrix);
+        if (scalesHeld_) spreadOverEstimated(fitted.slots, res.CofactorMatrix);
         const double sigmaXyz = sigmaXyzOf(s_);
         const std::int32_t redundancy = fitted.points - fitted.rank;
         res.S0 = redundancy > 0 ? std::sqrt(fitted.sumOfSquares / redundancy) : 0.0;
@@ -825,6 +1087,47 @@ std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded) {
            "the others their best fit at that size, and none of them shows a sigma. Use points at several "
            "distances from the axis, or hold " +
            scales + " at a known value.";
+}
+
+// The axis scales the points cannot tell apart along the slide (relative changes δ by slot), with
+// the values that follow them.
+std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
+                              const std::array<double, kParamCount + 1>& slide) {
+    auto quoted = [](int slot) { return "\"" + std::string(parameterCaption(slot)) + "\""; };
+    auto joined = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+        return text;
+    };
+    double unit = 0.0;  // the smallest part, with its sign: the factor a itself
+    for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+        const double part = slide[static_cast<std::size_t>(slot)];
+        if (part != 0.0 && (unit == 0.0 || std::fabs(part) < std::fabs(unit))) unit = part;
+    }
+    std::vector<std::string> scales, factors, partners;
+    for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+        if (!traded[static_cast<std::size_t>(slot)]) continue;
+        scales.push_back(quoted(slot));
+        char power[32];
+        std::snprintf(power, sizeof power, "%.1f",
+                      unit != 0.0 ? slide[static_cast<std::size_t>(slot)] / unit : 0.0);
+        factors.push_back(std::string(parameterCaption(slot)) +
+                          (factors.empty() ? " by a factor a^" : " by a^") + power);
+    }
+    for (int slot = 1; slot <= kParamCount; ++slot)
+        if (traded[static_cast<std::size_t>(slot)] && (slot < kScaleX || slot > kScaleXYZ))
+            partners.push_back(quoted(slot));
+    return "The used points cannot tell " + joined(scales) + " apart: they fit as well with " +
+           joined(factors) + " for any a" +
+           (partners.empty() ? std::string() : ", " + joined(partners) + " following") +
+           ", as points on a paraboloid whose axis lies near their own z axis do, which x and y scaled by a "
+           "and z "
+           "by a² map onto itself. Of these fits the one whose scales come nearest to one common scale is "
+           "shown, "
+           "and none of these values shows a sigma. Use points whose dish is tilted against their z axis, "
+           "hold "
+           "one of the scales, or estimate \"scale xyz\" instead.";
 }
 
 std::string unsettledRunsMessage(std::int32_t boundRuns, std::int32_t stuckRuns, std::int32_t cap) {
@@ -993,7 +1296,9 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     // A scale the points cannot tell from the pose kept its start value: named, with its partners.
     if (stepper.scaleTraded()) {
         s.results.OpenByScaleTrade = stepper.scaleTrade();
-        s.message(scaleTradeMessage(stepper.scaleTrade()));
+        s.results.ScaleTradeSlides = stepper.sliding();
+        s.message(stepper.sliding() ? scaleSlideMessage(stepper.scaleTrade(), stepper.slide())
+                                    : scaleTradeMessage(stepper.scaleTrade()));
     }
     // Where the profile's dimples make the sigmas misdescribe the result, the fit says so (judged
     // with the scales free, so not where they were held for the points' want of them).

@@ -17,9 +17,13 @@
 // says so, naming the profile's step and one that would suit (ProfileCoarseness.h).
 //
 // A free scale lets the points shrink towards one spot of the surface, nearer to it the smaller
-// they get: the starts are compared at the size the calculation starts from, the scales held, and
-// the fit of all points frees them from there; one that still runs towards 0 is refused with a
-// message.
+// they get: the starts are compared with the scales held, at the size the calculation starts from
+// and at sizes a factor of 2 apart (by their distances in the points' own size), and the fit of all
+// points frees the scales from the best; one that still runs towards 0, as the points shrink alike
+// or along the change of the axis scales they determine least, is refused with a message. A scale
+// the points cannot tell from the pose (one ring about the axis) keeps its start; axis scales they
+// cannot tell apart (scale x and y by a, scale z by a² on a paraboloid about their z axis) are held
+// along that change where they come nearest to one common scale; both are named, without sigmas.
 //
 // With rot z'' estimated the points cannot fix the turn about the surface's own axis (also with
 // tra x and tra y held on the axis, where rot z'' alone turns): the flow says so, names the values

@@ -53,6 +53,10 @@ constexpr double kOpenShare = 1e-8;
 // leave open.
 constexpr double kAlongSurfaceShare = 1e-16;
 
+// A held direction whose part outside the directions held before it is below this share of it
+// (squared) is one of them.
+constexpr double kHeldRounding = 1e-18;
+
 void syncWorkingRotation(JobState& job) {
     job.RotXSeed = job.RotX();
     job.RotYSeed = job.RotY();
@@ -258,7 +262,7 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
         gs[c] = g[c] * lin.scale[c];
         for (int e = 1; e <= u; ++e) lin.eigen[c][e] = N[c][e] * lin.scale[c] * lin.scale[e];
     }
-    if (!held_.empty()) holdInScaledSpace(lin, gs);
+    if (!held_.empty() || !heldScaleChanges_.empty() || scalesAlongOneChange_) holdInScaledSpace(lin, gs);
     symmetricEigen(lin.eigen, lin.vectors, u);
     double largestEigen = 0.0;
     for (int c = 1; c <= u; ++c) largestEigen = std::max(largestEigen, lin.eigen[c][c]);
@@ -276,9 +280,47 @@ void SurfaceDistanceFit::holdInScaledSpace(Linearisation& lin, Column& gs) const
     // Gram–Schmidt; the normal matrix and the gradient are projected onto its complement, where
     // the eigen-decomposition then finds the held directions open.
     std::vector<Column> basis;
-    for (const Column& h : held_) {
+    // The held changes of the scales in column order (none where the scales are held whole).
+    std::vector<Column> held;
+    for (const SlotChange& byslot : heldScaleChanges_) {
+        Column change{};
+        bool scales = false;
+        for (int c = 1; c <= u; ++c) {
+            const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(c)]);
+            if (slot < kScaleX || slot > kScaleXYZ) continue;
+            change[c] = byslot[slot];
+            scales = scales || change[c] != 0.0;
+        }
+        if (scales) held.push_back(change);
+    }
+    if (scalesAlongOneChange_) {
+        // Every scale column, less its part along the free change (in the scaled parameters).
+        Column free{};
+        double norm = 0.0;
+        for (int c = 1; c <= u; ++c) {
+            const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(c)]);
+            if (slot < kScaleX || slot > kScaleXYZ || !(lin.scale[c] > 0.0)) continue;
+            free[c] = freeScaleChange_[slot] / lin.scale[c];
+            norm += free[c] * free[c];
+        }
+        norm = std::sqrt(norm);
+        for (int c = 1; c <= u; ++c) {
+            const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(c)]);
+            if (slot < kScaleX || slot > kScaleXYZ || !(lin.scale[c] > 0.0)) continue;
+            Column e{};
+            e[c] = 1.0;
+            if (norm > 0.0)
+                for (int k = 1; k <= u; ++k) e[k] -= free[c] * free[k] / (norm * norm);
+            for (int k = 1; k <= u; ++k) e[k] *= lin.scale[k];  // back to the parameters' own units
+            held.push_back(e);
+        }
+    }
+    held.insert(held.end(), held_.begin(), held_.end());
+    for (const Column& h : held) {
         Column b{};
         for (int c = 1; c <= u; ++c) b[c] = lin.scale[c] > 0.0 ? h[c] / lin.scale[c] : 0.0;
+        double given = 0.0;
+        for (int c = 1; c <= u; ++c) given += b[c] * b[c];
         for (const Column& e : basis) {
             double dot = 0.0;
             for (int c = 1; c <= u; ++c) dot += b[c] * e[c];
@@ -286,8 +328,9 @@ void SurfaceDistanceFit::holdInScaledSpace(Linearisation& lin, Column& gs) const
         }
         double norm = 0.0;
         for (int c = 1; c <= u; ++c) norm += b[c] * b[c];
+        // A direction the basis already holds but for rounding adds none.
+        if (!(norm > kHeldRounding * given) || !std::isfinite(norm)) continue;
         norm = std::sqrt(norm);
-        if (!(norm > 0.0) || !std::isfinite(norm)) continue;
         for (int c = 1; c <= u; ++c) b[c] /= norm;
         basis.push_back(b);
     }
@@ -456,12 +499,52 @@ ScaleTrade SurfaceDistanceFit::scaleTrade() {
     }
     if (!(size > 0.0)) return out;
     out.unexplained = std::clamp(reduced[least][least], 0.0, 1.0);
+    for (int k = 1; k <= r; ++k) out.shares.push_back(std::clamp(reduced[k][k], 0.0, 1.0));
+    std::sort(out.shares.begin(), out.shares.end());
+    double largestStep = 0.0;
     for (int i = 1; i <= ms; ++i) {
-        out.scales[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(scale(i))])] =
-            change[i] / size;
+        const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(scale(i))]);
+        out.scales[slot] = change[i] / size;
+        out.scaleStep[slot] = change[i] * lin.scale[scale(i)];
+        largestStep = std::max(largestStep, std::fabs(out.scaleStep[slot]));
         for (int k = 1; k <= m; ++k)
             out.partners[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(other(k))])] +=
                 betas[static_cast<std::size_t>(i)][k] * change[i] / size;
+    }
+    if (largestStep > 0.0)
+        for (double& part : out.scaleStep) part /= largestStep;
+    // The same change without each other value in turn: what share of it the rest cannot make up.
+    Column against{};  // N_os·x, the change's column against the others'
+    double length = 0.0;
+    for (int i = 1; i <= ms; ++i) {
+        for (int k = 1; k <= m; ++k) against[k] += normal(other(k), scale(i)) * change[i] / size;
+        for (int j = 1; j <= ms; ++j) length += change[i] * own[i][j] * change[j] / (size * size);
+    }
+    if (!(length > 0.0)) return out;
+    for (int without = 1; without <= m; ++without) {
+        Square rest{}, restVectors{};
+        for (int i = 1, ri = 1; i <= m; ++i) {
+            if (i == without) continue;
+            for (int j = 1, rj = 1; j <= m; ++j) {
+                if (j == without) continue;
+                rest[ri][rj++] = normal(other(i), other(j));
+            }
+            ++ri;
+        }
+        symmetricEigen(rest, restVectors, m - 1);
+        double restLargest = 0.0;
+        for (int k = 1; k < m; ++k) restLargest = std::max(restLargest, rest[k][k]);
+        double explained = 0.0;
+        for (int k = 1; k < m; ++k) {
+            if (!(rest[k][k] > kTradeRankTolerance * restLargest)) continue;
+            double along = 0.0;
+            for (int i = 1, ri = 1; i <= m; ++i)
+                if (i != without) along += restVectors[ri++][k] * against[i];
+            explained += along * along / rest[k][k];
+        }
+        out.unexplainedWithout[static_cast<std::size_t>(
+            lin.slots[static_cast<std::size_t>(other(without))])] =
+            std::clamp(1.0 - explained / length, 0.0, 1.0);
     }
     return out;
 }

@@ -66,6 +66,14 @@ struct ScaleTrade {
     std::array<double, kParamCount + 1> scales{};
     // The coefficient of each other slot's unit column in making it up (0 for the scales).
     std::array<double, kParamCount + 1> partners{};
+    // The same change of the scales in their own units (the largest part 1, the others 0).
+    std::array<double, kParamCount + 1> scaleStep{};
+    // For each other slot: the share of the change that the others without it cannot make up (1
+    // where it alone makes it up, `unexplained` where the rest make it up as well without it).
+    std::array<double, kParamCount + 1> unexplainedWithout{};
+    // The unexplained share of every independent change of the scales, ascending (the first is
+    // `unexplained`): how many of them the others make up.
+    std::vector<double> shares;
 };
 
 class SurfaceDistanceFit {
@@ -99,6 +107,22 @@ class SurfaceDistanceFit {
     // of the normal equations. A fit held at a place along the floor of a valley settles in the
     // dimple there instead of sliding back along the floor. Empty: nothing held.
     void holdDirections(std::vector<Column> directions) { held_ = std::move(directions); }
+
+    // Holds the estimated scales along the given changes of theirs (by slot, in their own units;
+    // the other slots 0): the steps move the scales only across them, the other values freely.
+    // The points of a paraboloid about the z axis cannot tell scale x and scale y changed by a and
+    // scale z by a² from the size they have (ScaleTrade); held so, the fit leaves the scales along
+    // that change where they stand. Kept apart from holdDirections, which fits along a valley's
+    // floor replace. Empty: nothing held.
+    using SlotChange = std::array<double, kParamCount + 1>;
+    void holdScaleChanges(std::vector<SlotChange> changes) { heldScaleChanges_ = std::move(changes); }
+    // Lets the estimated scales move only along the given change of theirs (by slot, in their own
+    // units): every other change of the scales is held. With the three axis scales changed in
+    // proportion to their values, the fit finds the points' size alone.
+    void moveScalesOnlyAlong(const SlotChange& change) {
+        freeScaleChange_ = change;
+        scalesAlongOneChange_ = true;
+    }
 
     // One damped step from the job's current parameters. Leaves the job at the parameters after
     // the step, with the working copy of the rotation (RotXSeed..RotZSeed) equal to them. A
@@ -181,8 +205,11 @@ class SurfaceDistanceFit {
     const EngineControls controls_;
     const Matrix& P_;
     const double limit_;
-    ParamStates states_;        // the job's, with the scales held by holdScales
-    std::vector<Column> held_;  // directions the corrections stay across (holdDirections)
+    ParamStates states_;                        // the job's, with the scales held by holdScales
+    std::vector<Column> held_;                  // directions the corrections stay across (holdDirections)
+    std::vector<SlotChange> heldScaleChanges_;  // by slot (holdScaleChanges)
+    SlotChange freeScaleChange_{};              // by slot (moveScalesOnlyAlong)
+    bool scalesAlongOneChange_ = false;
     bool smoothed_ = false;
     std::vector<std::int32_t> points_;  // the points searched: every identical point, or those with weight
     double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)

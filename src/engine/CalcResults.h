@@ -44,6 +44,10 @@ struct CalcResults {
     // The scale keeps its start value; none of them gives a sigma. Every calculation starts it
     // clear.
     std::array<bool, kParamCount + 1> OpenByScaleTrade{};
+    // With OpenByScaleTrade: the points leave open a change of the axis scales against each other
+    // (on a paraboloid about their z axis, scale x and y by a and scale z by a²), not their size;
+    // the scales are shown at one of the equally good fits. Every calculation starts it false.
+    bool ScaleTradeSlides = false;
     // Set by the calculation: the estimated parameters that no used observation depends on (every
     // row they enter is switched off, or the model does not depend on them at these values). They
     // keep their start values, their cofactors give no sigma, and they take no share of the

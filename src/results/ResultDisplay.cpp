@@ -154,7 +154,7 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
         if (r.OpenByScaleTrade[at(slot)]) {
             ParameterTexts& t = d.params[at(slot)];
             t.sigma = t.significance = std::string();
-            t.sigmaTip = kOpenByScaleTradeTooltip;
+            t.sigmaTip = r.ScaleTradeSlides ? kOpenByScaleSlideTooltip : kOpenByScaleTradeTooltip;
             continue;
         }
         if (r.OpenValues[at(slot)]) {

@@ -103,6 +103,13 @@ inline constexpr const char* kOpenByScaleTradeTooltip =
     "No sigma: the points cannot tell the scale from the values it trades against (points on one ring "
     "about the surface's axis fit it at any size). The scale keeps its start value.";
 
+// The tooltip of the empty sigma boxes of the axis scales that the points of a paraboloid job
+// cannot tell apart, and of the values that follow them (CalcResults::ScaleTradeSlides).
+inline constexpr const char* kOpenByScaleSlideTooltip =
+    "No sigma: the points cannot tell the axis scales apart (on a paraboloid about their z axis, scale x "
+    "and y changed by a and scale z by a² fit as well), and this value follows them. The scales shown are "
+    "those nearest to one common scale.";
+
 // The tooltip of the empty sigma boxes of a value no used observation depends on.
 // The tooltip of the empty sigma boxes of rot x and rot z'' where rot y' stands at ±90°
 // (CalcResults::AngleSplitOpen).

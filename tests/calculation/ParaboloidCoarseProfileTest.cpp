@@ -56,15 +56,16 @@ TEST(ParaboloidCoarseProfile, FlatDishesEndAtTheBestSumOfAllPoints) {
         double focal, step;
         std::int32_t points;
         double noise;
+        std::uint64_t seed;
     };
     const Case cases[] = {
-        {500.0, 20.0, 200, 0.005},  {1000.0, 50.0, 200, 0.005}, {2000.0, 20.0, 200, 0.005},
-        {2000.0, 50.0, 200, 0.005}, {1000.0, 20.0, 200, 0.02},  {2000.0, 50.0, 40, 0.02},
+        {500.0, 20.0, 200, 0.005, 1},  {1000.0, 50.0, 200, 0.005, 1}, {2000.0, 20.0, 200, 0.005, 1},
+        {2000.0, 50.0, 200, 0.005, 1}, {1000.0, 20.0, 200, 0.02, 1},  {2000.0, 50.0, 40, 0.02, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step << ", " << c.points
-                                          << " points, noise " << c.noise);
-        const DishRecipe r = dish(c.focal, c.step, c.points, c.noise, 1);
+                                          << " points, noise " << c.noise << ", seed " << c.seed);
+        const DishRecipe r = dish(c.focal, c.step, c.points, c.noise, c.seed);
         CalculationFixture f(testing::makeDishJob(r));
         fit(f);
         const DishSurface s{f.job, false};
@@ -159,6 +160,24 @@ TEST(ParaboloidCoarseProfile, AProfileTooCoarseForItsPointsIsSaidSoAndAFineOneIs
         fit(g);
         EXPECT_TRUE(g.prompter.texts().empty())
             << suits << ": " << ::testing::PrintToString(g.prompter.texts());
+    }
+}
+
+// Points that lie on the chords of a coarse profile of a steep dish (f 50 mm, a vertex every 20 mm)
+// fit its polyline far more closely than the smooth surface through its vertices: there s0 falls
+// below the points' scatter by the chords' sag, the other way round from points on the surface,
+// and the sigmas misdescribe the result as much. Said, as for points on the surface.
+TEST(ParaboloidCoarseProfile, PointsOnTheChordsOfACoarseProfileAreToldItIsTooCoarse) {
+    for (bool onChords : {true, false}) {
+        SCOPED_TRACE(onChords ? "on the chords" : "on the surface");
+        DishRecipe r = dish(50.0, 20.0, 40, 0.005, 7);
+        r.onChords = onChords;
+        CalculationFixture f(testing::makeDishJob(r));
+        fit(f);
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.prompter.texts()[0].rfind(kTooCoarse + ": its step of 20 millimeter makes dimples", 0),
+                  0u)
+            << f.prompter.texts()[0];
     }
 }
 

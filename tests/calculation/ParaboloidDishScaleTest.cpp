@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "calculation/ParaboloidLoop.h"
+#include "calculation/SurfaceDistanceFit.h"
+#include "engine/EngineContext.h"
 #include "engine/FootPoint.h"
 #include "results/ResultDisplay.h"
 #include "support/CalculationFixture.h"
@@ -70,21 +72,67 @@ ResultDisplay displayOf(CalculationFixture& f) {
     return showResults(f.job, in, prev);
 }
 
+// How the message of the axis scales' slide on a paraboloid about the points' z axis opens.
+const std::string kSlideOpening =
+    "The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart: they fit as well with "
+    "scale x by a factor a^1.0, scale y by a^1.0 and scale z by a^2.0 for any a";
+
+// The 9-parameter preset with rot z'' held at the truth's turn.
+void nineParametersTurnHeld(CalculationFixture& f) {
+    f.panel().selectPreset(Preset::NineParameter);
+    f.panel().setEstimate(kRotZ, false);
+    f.panel().setValueText(kRotZ, kHeldTurnText);
+}
+
+// Points scattered through a ball of 100 mm about (0, 0, 50): they lie on no surface.
+JobState ballOfPoints() {
+    JobState job = testing::makeDishJob(posedDish());
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        double m[3];
+        do {
+            for (double& e : m) e = 100.0 * unit(rng);
+        } while (std::hypot(m[0], m[1], m[2]) > 100.0);
+        job.MCS_X.set(k, m[0]);
+        job.MCS_Y.set(k, m[1]);
+        job.MCS_Z[static_cast<std::size_t>(k)] = m[2] + 50.0;
+    }
+    sizePointsFor(job, 1.0);
+    return job;
+}
+
+std::string collapseMessage(const std::string& held) {
+    return "The fit ran towards scale 0: as the scale shrank, the points drew together towards one spot of "
+           "the "
+           "surface and the sum of their squared distances from it kept falling, so the fit found no size of "
+           "the points to end at, and scale 0 is no transformation. Check that the profile and the points "
+           "describe the same surface, or hold " +
+           held + " (for instance at 1) and calculate again.";
+}
+
 // A dish whose points are 1/0.45 or 1/0.30 of its size, or read in mm against a profile in inch,
 // was refused as running towards scale 0 ("The points cannot determine the scale"), though the
-// sum has its minimum at that scale (0.55 was fitted as 0.550008). It ends there: its scale, s0 and
-// the scale's sigma are those of the independent fit.
+// sum has its minimum at that scale (0.55 was fitted as 0.550008). So was a dish whose points are a
+// third of its size, or in inch against a profile in mm: from scale 1 the sum falls towards 0
+// before it rises to the points' own size. Each ends at its size: its scale, s0 and the scale's
+// sigma are those of the independent fit.
 TEST(ParaboloidDishScale, AScaleFarFromTheStartThatThePointsSettleAtIsFittedThere) {
     struct Case {
         const char* name;
         double scale;
+        std::uint64_t seed;
     };
-    const Case cases[] = {{"0.45 of the start", 0.45},
-                          {"0.30 of the start", 0.30},
-                          {"points in mm against a profile in inch", 1.0 / 25.4}};
-    const DishRecipe recipe = posedDish();
+    const Case cases[] = {{"0.45 of the start", 0.45, 9},
+                          {"0.30 of the start", 0.30, 9},
+                          {"points in mm against a profile in inch", 1.0 / 25.4, 9},
+                          {"three times the start", 3.0, 9},
+                          {"three times the start, other points", 3.0, 10},
+                          {"points in inch against a profile in mm", 25.4, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        DishRecipe recipe = posedDish();
+        recipe.seed = c.seed;
         JobState job = testing::makeDishJob(recipe);
         sizePointsFor(job, c.scale);
         CalculationFixture f(job);
@@ -121,35 +169,38 @@ TEST(ParaboloidDishScale, AFitRunningTowardsScaleZeroIsRefusedSayingWhatHappened
     };
     for (const Case& c : {Case{false, "scale xyz"}, Case{true, "scale x, scale y, scale z"}}) {
         SCOPED_TRACE(c.held);
-        JobState job = testing::makeDishJob(posedDish());
-        std::mt19937_64 rng(3);
-        std::uniform_real_distribution<double> unit(-1.0, 1.0);
-        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            double m[3];
-            do {
-                for (double& e : m) e = 100.0 * unit(rng);
-            } while (std::hypot(m[0], m[1], m[2]) > 100.0);
-            job.MCS_X.set(k, m[0]);
-            job.MCS_Y.set(k, m[1]);
-            job.MCS_Z[static_cast<std::size_t>(k)] = m[2] + 50.0;
-        }
-        sizePointsFor(job, 1.0);
-        CalculationFixture f(job);
+        CalculationFixture f(ballOfPoints());
         f.panel().selectPreset(c.threeScales ? Preset::NineParameter : Preset::SevenParameter);
         f.panel().setEstimate(kRotZ, false);
         f.panel().setValueText(kRotZ, "0");
         const auto before = f.job.Params;
         EXPECT_EQ(f.calculate(), CalcStatus::Refused);
-        EXPECT_EQ(
-            f.prompter.texts(),
-            std::vector<std::string>{
-                "The fit ran towards scale 0: as the scale shrank, the points drew together towards one "
-                "spot of the surface and the sum of their squared distances from it kept falling, so "
-                "the fit found no size of the points to end at, and scale 0 is no transformation. "
-                "Check that the profile and the points describe the same surface, or hold " +
-                std::string(c.held) + " (for instance at 1) and calculate again."});
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{collapseMessage(c.held)});
         EXPECT_EQ(f.job.Params, before);
         EXPECT_TRUE(f.view.windowEnabled);
+    }
+}
+
+// The collapse of the ball's points stopped short of one spot by a bound of 12 steps: it is told
+// only by the sum still falling as the points shrink, uniformly, with the scale xyz driving the
+// axis scales, and the pose fitted again at the smaller size. Refused like a collapse that reached
+// the spot.
+TEST(ParaboloidDishScale, ACollapseThatStopsShortOfOneSpotIsRefused) {
+    struct Case {
+        bool threeScales;
+        const char* held;
+    };
+    for (const Case& c : {Case{false, "scale xyz"}, Case{true, "scale x, scale y, scale z"}}) {
+        SCOPED_TRACE(c.held);
+        CalculationFixture f(ballOfPoints());
+        f.flow->setLoopCap(12);
+        f.panel().selectPreset(c.threeScales ? Preset::NineParameter : Preset::SevenParameter);
+        f.panel().setEstimate(kRotZ, false);
+        f.panel().setValueText(kRotZ, "0");
+        const auto before = f.job.Params;
+        EXPECT_EQ(f.calculate(), CalcStatus::Refused);
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{collapseMessage(c.held)});
+        EXPECT_EQ(f.job.Params, before);
     }
 }
 
@@ -207,10 +258,11 @@ TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst
 }
 
 // A flat dish (f 2000 mm) read against a coarse profile (a vertex every 50 mm) with scale x, y and
-// z free: the dish stays itself under x and y scaled by a and z by a², so the scales lie in a
-// shallow valley, and the polyline's dimples break its floor up. The fit keeps the points at their
-// own size and ends at the best sum of that valley the independent fit finds, at most with the word
-// about the coarse profile; never refused as running towards 0.
+// z free: the dish stays itself under x and y scaled by a and z by a², so the points cannot tell
+// the scales apart along that change. The fit keeps the points at their own size, names the slide
+// (it ended "ready" somewhere along it, with only the word about the coarse profile), shows the
+// scales nearest to one common scale and the best pose the independent fit finds at them; never
+// refused as running towards 0.
 TEST(ParaboloidDishScale, ACoarseFlatDishWithThreeAxisScalesIsSolvedWithItsScalesNearOne) {
     for (std::uint64_t seed : {2u}) {
         SCOPED_TRACE(seed);
@@ -220,26 +272,208 @@ TEST(ParaboloidDishScale, ACoarseFlatDishWithThreeAxisScalesIsSolvedWithItsScale
         f.panel().setEstimate(kRotZ, false);
         f.panel().setValueText(kRotZ, "0");
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-        for (const std::string& text : f.prompter.texts())
-            EXPECT_EQ(text.rfind("The shape profile is too coarse for these points", 0), 0u) << text;
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        // The coarse profile's dimples turn the slide a little: a^2.1 for z.
+        EXPECT_EQ(f.prompter.texts()[0].rfind(kSlideOpening.substr(0, kSlideOpening.size() - 13), 0), 0u)
+            << f.prompter.texts()[0];
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)], 1.0, 0.05) << slot;
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)], 1.0, 0.01) << slot;
         DishScaleProblem problem{f.job};
         problem.threeScales = true;
-        const ScalePose truth{recipe.truth.tra[0],
-                              recipe.truth.tra[1],
-                              recipe.truth.tra[2],
-                              recipe.truth.rot[0],
-                              recipe.truth.rot[1],
-                              0.0,
-                              1.0,
-                              1.0,
-                              1.0};
+        problem.scaleFree = false;
+        const ScalePose truth{recipe.truth.tra[0],   recipe.truth.tra[1],   recipe.truth.tra[2],
+                              recipe.truth.rot[0],   recipe.truth.rot[1],   0.0,
+                              f.job.Params[kScaleX], f.job.Params[kScaleY], f.job.Params[kScaleZ]};
         const DishScaleFit reference =
             testing::referenceScaleFitFromStarts(problem, {truth, programPose(f.job)});
         const long double sum = problem.sum(programPose(f.job));
         EXPECT_LE(static_cast<double>(sum), static_cast<double>(reference.sum * (1.0L + 3e-3L)))
             << static_cast<double>(sum / reference.sum);
+    }
+}
+
+// The 9-parameter preset on the posed dish, whose axis lies 3° off the MCS z axis: scale x and y
+// changed by a and scale z by a² fit its points as well. It ended "Solved" collapsed (0.0029,
+// 0.0027, 0.000023 with s0 4e-5 against noise 0.01, with only the word about the coarse profile),
+// anywhere along that change (0.775, 0.775, 0.750 for a true 0.8) with nothing said, or refused as
+// running towards 0. It names the slide and the values that follow it, shows the scales nearest
+// to one common scale (the points' own size here) without sigmas, the best pose of the independent
+// fit at those scales, and s0 of the rank less the slide.
+TEST(ParaboloidDishScale, NineParametersNameTheSlideOfTheAxisScalesAndNeverCollapse) {
+    struct Case {
+        double scale;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{1.6, 9}, {1.6, 10}, {3.0, 9}, {3.0, 10}, {0.3, 10}, {1.0 / 25.4, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "s " << c.scale << ", seed " << c.seed);
+        DishRecipe recipe = posedDish();
+        recipe.seed = c.seed;
+        JobState job = testing::makeDishJob(recipe);
+        sizePointsFor(job, c.scale);
+        CalculationFixture f(job);
+        nineParametersTurnHeld(f);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        const std::string text = f.prompter.texts()[0];
+        EXPECT_EQ(text.rfind(kSlideOpening + ", \"tra x\", \"tra y\", \"tra z\" and \"rot x\" following", 0),
+                  0u)
+            << text;
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)] / c.scale, 1.0, 1e-3) << slot;
+        const auto& open = f.results().OpenByScaleTrade;
+        EXPECT_TRUE(f.results().ScaleTradeSlides);
+        for (int slot : {kScaleX, kScaleY, kScaleZ, kTraX, kTraY, kTraZ, kRotX})
+            EXPECT_TRUE(open[static_cast<std::size_t>(slot)]) << slot;
+        EXPECT_FALSE(open[kRotY]);
+        const ResultDisplay d = displayOf(f);
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+            EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigma, std::string()) << slot;
+            EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigmaTip,
+                      std::string(kOpenByScaleSlideTooltip));
+        }
+        EXPECT_TRUE(d.paramSigma[kRotY].has_value());
+
+        // The best pose at the scales shown, found apart from the program.
+        DishScaleProblem problem{f.job};
+        problem.threeScales = true;
+        problem.scaleFree = false;
+        ScalePose truth = truthPose(recipe, 1.0);
+        for (std::size_t i = 6; i < 9; ++i) truth[i] = programPose(f.job)[i];
+        const DishScaleFit reference =
+            testing::referenceScaleFitFromStarts(problem, {truth, programPose(f.job)});
+        const long double sum = problem.sum(programPose(f.job));
+        EXPECT_LE(static_cast<double>(sum), static_cast<double>(reference.sum * (1.0L + 1e-6L)));
+        // s0 of 40 distances less the 7 directions the points determine (5 of the pose, 3 scales,
+        // less the slide).
+        EXPECT_NEAR(f.results().S0, static_cast<double>(std::sqrt(sum / 33.0L)), 1e-4 * f.results().S0);
+    }
+}
+
+// Where the dish is tilted 20° against the MCS z axis, or its profile is no paraboloid (a quartic
+// term of 26 mm at r = 400 mm), the points do tell the axis scales apart: they are solved, with
+// the sigmas of the independent fit, and nothing is said.
+TEST(ParaboloidDishScale, ATiltedDishOrOneNoParaboloidDeterminesItsAxisScales) {
+    struct Case {
+        const char* name;
+        double tilt, quartic, scale;
+    };
+    const Case cases[] = {{"tilted 20 degrees", 7.0, 0.0, 1.0},
+                          {"tilted 20 degrees, three times the start", 7.0, 0.0, 3.0},
+                          {"no paraboloid", 1.0, 1e-9, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DishRecipe recipe = posedDish();
+        recipe.truth.rot[0] *= c.tilt;
+        recipe.truth.rot[1] *= c.tilt;
+        recipe.quartic = c.quartic;
+        JobState job = testing::makeDishJob(recipe);
+        sizePointsFor(job, c.scale);
+        CalculationFixture f(job);
+        nineParametersTurnHeld(f);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.results().OpenByScaleTrade, (std::array<bool, kParamCount + 1>{}));
+
+        DishScaleProblem problem{f.job};
+        problem.threeScales = true;
+        const DishScaleFit reference =
+            testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, c.scale), programPose(f.job)});
+        EXPECT_LE(static_cast<double>(problem.sum(programPose(f.job))),
+                  static_cast<double>(reference.sum * (1.0L + 1e-6L)));
+        const ResultDisplay d = displayOf(f);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const auto slot = static_cast<std::size_t>(kScaleX) + i;
+            const long double sigma = testing::referenceSigma(problem, reference, 5 + i);
+            EXPECT_NEAR(f.job.Params[slot], static_cast<double>(reference.pose[6 + i]),
+                        static_cast<double>(0.05L * sigma))
+                << slot;
+            ASSERT_TRUE(d.paramSigma[slot].has_value()) << slot;
+            EXPECT_NEAR(*d.paramSigma[slot], static_cast<double>(sigma), 0.03 * static_cast<double>(sigma))
+                << slot;
+        }
+    }
+}
+
+// Points on one ring fit the dish at any size with tra z following; the values they tilt with
+// (tra x, tra y, rot x, rot y') trade among themselves however the noise fell, not against the
+// scale. Whatever the points, the trade names the scales and tra z, and nothing else.
+TEST(ParaboloidDishScale, ARingsTradeNamesTheScalesAndTraZWhateverThePoints) {
+    for (bool threeScales : {false, true})
+        for (std::uint64_t seed : {9u, 10u, 11u, 12u}) {
+            SCOPED_TRACE(::testing::Message() << (threeScales ? "9" : "7") << " parameters, seed " << seed);
+            DishRecipe recipe = testing::posedRingDish(0.01);
+            recipe.seed = seed;
+            CalculationFixture f(testing::makeDishJob(recipe));
+            f.panel().selectPreset(threeScales ? Preset::NineParameter : Preset::SevenParameter);
+            f.panel().setEstimate(kRotZ, false);
+            f.panel().setValueText(kRotZ, kHeldTurnText);
+            ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+            std::array<bool, kParamCount + 1> expected{};
+            for (int slot :
+                 threeScales ? std::vector<int>{kScaleX, kScaleY, kScaleZ} : std::vector<int>{kScaleXYZ})
+                expected[static_cast<std::size_t>(slot)] = true;
+            expected[kTraZ] = true;
+            EXPECT_EQ(f.results().OpenByScaleTrade, expected);
+            ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+            const std::string names = threeScales ? "\"scale x\", \"scale y\", \"scale z\" and \"tra z\""
+                                                  : "\"scale xyz\" and \"tra z\"";
+            EXPECT_EQ(
+                f.prompter.texts()[0].rfind("The used points cannot determine " + names + " apart: ", 0), 0u)
+                << f.prompter.texts()[0];
+        }
+}
+
+// With the 12-parameter preset on one ring the scales keep their start, and the pose and the shape
+// angles are fitted at that size: the cofactors are those of that fit's distance rows, placed in the
+// rows and columns the display reads for every estimated value, the scales' rows and columns 0.
+// Checked against the cofactors of a fit of the same points with the scales held.
+TEST(ParaboloidDishScale, OnARingTheTwelveParameterCofactorsAreThoseOfTheFitAtTheHeldScales) {
+    DishRecipe recipe = testing::posedRingDish(0.01);
+    recipe.seed = 10;
+    CalculationFixture f(testing::makeDishJob(recipe));
+    f.panel().selectPreset(Preset::TwelveParameter);
+    f.panel().setEstimate(kRotZ, false);
+    f.panel().setValueText(kRotZ, kHeldTurnText);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+        EXPECT_TRUE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << slot;
+    // The estimated values in the cofactors' order.
+    const std::vector<int> estimated{kTraX,   kTraY,   kTraZ,  kRotX,    kRotY, kScaleX,
+                                     kScaleY, kScaleZ, kParXY, kAzimuth, kZtoXY};
+    const Matrix& Q = f.results().CofactorMatrix;
+    ASSERT_EQ(Q.rows(), 11);
+    // The fit with the scales held: its cofactors in the order of the values it fits.
+    JobState job = f.job;
+    EngineContext engine;
+    SurfaceDistanceFit held(job, engine, f.results().Weights, 1e-9);
+    held.holdScales();
+    Matrix H;
+    const DistanceFitStatistics fitted = held.distanceCofactors(H);
+    ASSERT_EQ(fitted.slots,
+              (std::vector<int>{0, kTraX, kTraY, kTraZ, kRotX, kRotY, kParXY, kAzimuth, kZtoXY}));
+    auto heldRow = [&](int slot) {
+        for (std::size_t i = 1; i < fitted.slots.size(); ++i)
+            if (fitted.slots[i] == slot) return static_cast<std::int32_t>(i);
+        return 0;
+    };
+    for (std::size_t i = 0; i < estimated.size(); ++i)
+        for (std::size_t j = 0; j < estimated.size(); ++j) {
+            const std::int32_t a = heldRow(estimated[i]), b = heldRow(estimated[j]);
+            const double expected = a > 0 && b > 0 ? H(a, b) : 0.0;
+            EXPECT_NEAR(Q(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1)), expected,
+                        1e-9 * std::fabs(expected))
+                << estimated[i] << " " << estimated[j];
+        }
+    // And the display shows their sigmas for every fitted value the trade leaves.
+    const ResultDisplay d = displayOf(f);
+    for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY, kParXY, kAzimuth, kZtoXY}) {
+        if (f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) continue;
+        ASSERT_TRUE(d.paramSigma[static_cast<std::size_t>(slot)].has_value()) << slot;
+        EXPECT_NEAR(*d.paramSigma[static_cast<std::size_t>(slot)],
+                    f.results().S0 * std::sqrt(H(heldRow(slot), heldRow(slot))),
+                    1e-9 * *d.paramSigma[static_cast<std::size_t>(slot)])
+            << slot;
     }
 }
 

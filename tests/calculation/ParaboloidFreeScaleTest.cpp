@@ -43,13 +43,15 @@ void choose(CalculationFixture& f, bool threeScales, bool turnFree) {
 }
 
 // Every point landed on one spot of the dish (scale xyz -1.9E-17, s0 3E-11, "...ready"); with
-// three axis scales the same. An independent fit from scale 1 settles at s = 1.00004.
+// three axis scales the same. An independent fit from scale 1 settles at s = 1.00004. With three
+// axis scales the dish, whose axis lies 3° off the MCS z axis, fits as well with scale x and y
+// changed by a and scale z by a²: the fit says so and shows the scales nearest to one common scale,
+// with the best pose at them.
 TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitOfScaleOne) {
     struct Case {
         bool threeScales, turnFree;
-        double sumTolerance;  // relative: the valley of three axis scales holds minima 0.1–0.3 % apart
     };
-    const Case cases[] = {{false, false, 1e-6}, {false, true, 1e-6}, {true, false, 3e-3}, {true, true, 3e-3}};
+    const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     const DishRecipe recipe = posedDish();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.threeScales ? "9" : "7") << " parameters, rot z'' "
@@ -57,15 +59,27 @@ TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitO
         CalculationFixture f(testing::makeDishJob(recipe));
         choose(f, c.threeScales, c.turnFree);
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-        // At most the word of the free turn.
-        for (const std::string& text : f.prompter.texts())
-            EXPECT_EQ(text.rfind("The points cannot determine the turn about the surface's axis", 0), 0u)
-                << text;
-        EXPECT_EQ(f.prompter.texts().size(), c.turnFree ? 1u : 0u);
+        // The word of the free turn, and that of the axis scales' slide.
+        std::size_t words = 0;
+        for (const std::string& text : f.prompter.texts()) {
+            if (text.rfind("The points cannot determine the turn about the surface's axis", 0) == 0) {
+                EXPECT_TRUE(c.turnFree);
+                ++words;
+            }
+            if (text.rfind("The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart", 0) ==
+                0) {
+                EXPECT_TRUE(c.threeScales);
+                ++words;
+            }
+        }
+        EXPECT_EQ(words, f.prompter.texts().size()) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(words, (c.turnFree ? 1u : 0u) + (c.threeScales ? 1u : 0u));
         const ScaledDishPose result = resultPose(f.job);
-        for (std::size_t i = 6; i < 9; ++i) EXPECT_NEAR(result[i], 1.0, 0.05) << "scale " << i - 5;
+        for (std::size_t i = 6; i < 9; ++i)
+            EXPECT_NEAR(result[i], 1.0, c.threeScales ? 1e-3 : 0.05) << "scale " << i - 5;
 
-        const ScaledDishSurface surface{f.job, c.turnFree, c.threeScales};
+        // The scales held where they are shown along their slide: the best pose there.
+        const ScaledDishSurface surface{f.job, c.turnFree, c.threeScales, c.threeScales};
         const double heldTurn = std::stod("22.918") * M_PI / 180.0;
         ScaledDishPose fromScaleOne{recipe.truth.tra[0],
                                     recipe.truth.tra[1],
@@ -76,6 +90,8 @@ TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitO
                                     1.0,
                                     1.0,
                                     1.0};
+        if (c.threeScales)
+            for (std::size_t i = 6; i < 9; ++i) fromScaleOne[i] = result[i];
         double best = INFINITY;
         ScaledDishPose bestPose{};
         for (const ScaledDishPose& start : {fromScaleOne, result}) {
@@ -83,7 +99,7 @@ TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitO
             if (surface.sum(p) < best) best = surface.sum(p), bestPose = p;
         }
         const double sum = surface.sum(result);
-        EXPECT_LE(sum, best * (1.0 + c.sumTolerance)) << sum / best;
+        EXPECT_LE(sum, best * (1.0 + 1e-6)) << sum / best;
         EXPECT_GT(sum, 0.5 * 60 * 0.01 * 0.01);  // the noise stays: no collapse onto a spot
         if (!c.threeScales) {
             EXPECT_NEAR(result[6], bestPose[6], 1e-5);

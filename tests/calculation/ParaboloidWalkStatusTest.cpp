@@ -148,6 +148,64 @@ TEST(ParaboloidWalkStatus, TheStatusBarNamesEveryPlaceOfTheWalkAndCountsTheSteps
     EXPECT_EQ(f.progress.panels[1], "Iteration  " + std::to_string(f.results().ParaIteration - 1));
 }
 
+// A walk of all points tries one round of places from where the fit of all points settled (5
+// directions, 10 reaches: 50 places, each a fit of every point); where it moved, that fit goes on
+// from the lower place, and the next walk starts from where it settles. So every walk of all points
+// after the first follows a step of that fit; a second round straight after a walk that moved
+// would only repeat its places.
+TEST(ParaboloidWalkStatus, EveryWalkOfAllPointsStartsFromASettledFitOfAllPoints) {
+    CalculationFixture f(coarseFlatDish());
+    holdRotZ(f);
+    int allPointWalks = 0;
+    bool stepSinceWalk = false, fitStarted = false;
+    std::vector<std::string> repeated;
+    f.progress.onPanel = [&](int panel, const std::string& text) {
+        if (panel != 2) return;
+        Place p;
+        if (!readPlace(text, p)) {
+            if (text == "...ready" && fitStarted) stepSinceWalk = true;
+            return;
+        }
+        if (p.places != 50 || p.place != 1) return;
+        if (allPointWalks > 0 && !stepSinceWalk) repeated.push_back(text);
+        ++allPointWalks;
+        stepSinceWalk = false;
+        fitStarted = true;
+    };
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    // The fixture's first walk of all points moved: the fit walked again from where it settled.
+    EXPECT_GE(allPointWalks, 2);
+    EXPECT_EQ(repeated, std::vector<std::string>{});
+}
+
+// The walk on the sample fits each place also held along its direction first only where the
+// profile's dimples stiffen the fit beyond 1.4, where they break the floor of the valley up: 5
+// directions, 12 reaches, twice each. Below that, once each; there the dimples only make minima
+// along the floor, and the held fits cost as much again for nothing.
+TEST(ParaboloidWalkStatus, TheWalkOnTheSampleHoldsEachPlaceOnlyWhereTheDimplesBreakTheFloorUp) {
+    struct Case {
+        double focal, step;
+        std::int32_t points;
+        std::uint64_t seed;
+        int places;  // of the first walk on the sample
+    };
+    // 40 points each, their fits stiffened by about 1.32 and 1.58.
+    for (const Case& c : {Case{500.0, 10.0, 40, 2, 60}, Case{2000.0, 5.0, 40, 2, 120}}) {
+        SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step);
+        CalculationFixture f(
+            testing::makeDishJob(testing::smallPoseDish(c.focal, c.step, c.points, 0.02, c.seed)));
+        holdRotZ(f);
+        std::vector<PanelWrite> writes;
+        f.progress.onPanel = [&writes](int panel, const std::string& text) {
+            writes.push_back({panel, text});
+        };
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        const auto walks = walksOf(writes);
+        ASSERT_FALSE(walks.empty());
+        EXPECT_EQ(walks.front().front().places, c.places);
+    }
+}
+
 // STOP or the stop window's button at a place of a walk ends it there: no further place is tried,
 // and the flow ends stopped; in the walk on the sample as in the walk of all points.
 TEST(ParaboloidWalkStatus, AStopAtAPlaceEndsTheWalkBeforeTheNextPlace) {

@@ -25,15 +25,24 @@ struct DishRecipe {
     double innerRadius = 20.0, outerRadius = 400.0;
     std::uint64_t seed = 9;
     double profileStep = 0.5;  // mm between the profile's vertices, a divisor of 400
+    // k of a surface z = r²/(4f) + k·r⁴ that is no paraboloid (1/mm³); 0: the paraboloid.
+    double quartic = 0.0;
+    // The points on the profile's chords (its polyline) instead of on the surface it samples.
+    bool onChords = false;
 };
 
-inline Matrix dishProfile(double focal, double step = 0.5) {
+// The height of the recipe's surface at radius r.
+inline double dishHeight(double focal, double quartic, double r) {
+    return r * r / (4 * focal) + quartic * r * r * r * r;
+}
+
+inline Matrix dishProfile(double focal, double step = 0.5, double quartic = 0.0) {
     const auto rows = static_cast<std::int32_t>(std::lround(400.0 / step)) + 1;
     Matrix profile(rows, 2);
     for (std::int32_t i = 1; i <= rows; ++i) {
         const double r = step * (i - 1);
         profile(i, 1) = r;
-        profile(i, 2) = r * r / (4 * focal);
+        profile(i, 2) = dishHeight(focal, quartic, r);
     }
     return profile;
 }
@@ -98,12 +107,20 @@ inline DishRecipe smallPoseDish(double focal, double step, std::int32_t points, 
     return r;
 }
 
+// The height of the profile polyline at radius r (its last segment carried on).
+inline double polylineHeight(const Matrix& profile, double r) {
+    std::int32_t i = 1;
+    while (i + 2 <= profile.rows() && profile(i + 1, 1) < r) ++i;
+    const double r0 = profile(i, 1), r1 = profile(i + 1, 1);
+    return profile(i, 2) + (profile(i + 1, 2) - profile(i, 2)) * (r - r0) / (r1 - r0);
+}
+
 inline JobState makeDishJob(const DishRecipe& recipe) {
     JobState job;
     setMillimetreDegree(job);
     const std::int32_t n = recipe.points;
     sizeIdentical(job, n);
-    job.ShapeProfile = dishProfile(recipe.focal, recipe.profileStep);
+    job.ShapeProfile = dishProfile(recipe.focal, recipe.profileStep, recipe.quartic);
     Matrix M(3, 3);
     matFromAnglesXYZ(recipe.truth.rot[0], recipe.truth.rot[1], recipe.truth.rot[2], M);
     std::mt19937_64 rng(recipe.seed);
@@ -112,7 +129,9 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
     std::normal_distribution<double> noise(0.0, 1.0);
     for (std::int32_t k = 1; k <= n; ++k) {
         const double r = radius(rng), phi = azimuth(rng);
-        const double o[3] = {r * std::cos(phi), r * std::sin(phi), r * r / (4 * recipe.focal)};
+        const double o[3] = {r * std::cos(phi), r * std::sin(phi),
+                             recipe.onChords ? polylineHeight(job.ShapeProfile, r)
+                                             : dishHeight(recipe.focal, recipe.quartic, r)};
         double m[3] = {0, 0, 0};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m[i] += M(j + 1, i + 1) * (o[j] - recipe.truth.tra[j]);

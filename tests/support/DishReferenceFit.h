@@ -211,12 +211,14 @@ using ScaledDishPose = std::array<double, 9>;
 // program's model scales them: with one scale (scale xyz, in entry 6) or three axis scales.
 struct ScaledDishSurface {
     const JobState& job;
-    bool turnFree;     // rot z'' estimated
-    bool threeScales;  // scale x, scale y, scale z estimated apart
+    bool turnFree;            // rot z'' estimated
+    bool threeScales;         // scale x, scale y, scale z estimated apart
+    bool scalesHeld = false;  // the scales stay where a fit starts
 
     std::vector<std::size_t> freeValues() const {
         std::vector<std::size_t> out{0, 1, 2, 3, 4};
         if (turnFree) out.push_back(5);
+        if (scalesHeld) return out;
         out.push_back(6);
         if (threeScales) out.insert(out.end(), {7, 8});
         return out;
