@@ -14,6 +14,7 @@
 #include "calculation/MonteCarloNoise.h"
 #include "calculation/OneCalculation.h"
 #include "calculation/ProfileCoarseness.h"
+#include "calculation/ScaleShrinkProbe.h"
 #include "calculation/SeedValues.h"
 #include "calculation/SurfaceDistanceFit.h"
 #include "calculation/ValleyWalkProgress.h"
@@ -51,9 +52,6 @@ constexpr double kFloorReaches[] = {0.125, -0.125, 0.25, -0.25, 0.5,
 // second they break the floor up, and the walk fits each place on the sample also held there.
 constexpr double kWalkSampleRatio = 1.05;
 constexpr double kWalkAllPointsRatio = 1.4;
-// Where a free scale settled, the sum is followed along it: the scales shrunk by this factor and
-// the pose fitted again there. A sum that still falls is the collapse towards scale 0.
-constexpr double kScaleShrink = 0.9;
 // A scale whose distance column the other values make up but for this share (1 − R²) trades
 // against them: the points leave the pair open (one ring about the axis fits the surface at any
 // size, tra z following it up and down). Measured: a ring 0.01 mm wide at r = 200 mm gives 1e-7
@@ -331,48 +329,14 @@ class ParaboloidStepper {
         return shrinkLowersTheSum(weakest, sum);
     }
 
-    // Whether the sum falls below `sum` where the points shrink by kScaleShrink along the relative
-    // change `relative` of the estimated scales (Δs/s by slot; their mean logarithm falls by
-    // −ln kScaleShrink), the pose fitted again with all points at the shrunk scales. A change that
-    // does not change the size (its mean is not a tenth of its largest part) is no shrink. The
-    // job keeps its parameters.
+    // Whether the sum falls below `sum` where the points shrink along the relative change `relative`
+    // of the estimated scales and the pose is fitted again there with all points
+    // (ScaleShrinkProbe.h); a change that does not change the size is no shrink. The job keeps its
+    // parameters.
     bool shrinkLowersTheSum(const Pose& relative, double sum) {
-        JobState& job = s_.job;
-        double mean = 0.0, largest = 0.0;
-        int n = 0;
-        for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
-            if (!s_.estimated(slot)) continue;
-            mean += relative[at(slot)];
-            largest = std::max(largest, std::fabs(relative[at(slot)]));
-            ++n;
-        }
-        if (n == 0) return false;
-        mean /= n;
-        if (!(std::fabs(mean) > 0.1 * largest)) return false;
-        const double t = std::log(kScaleShrink) / mean;
-        const Pose settled = job.Params;
-        if (s_.estimated(kScaleXYZ)) {
-            job.Params[kScaleXYZ] *= std::exp(t * relative[kScaleXYZ]);
-            for (int slot = kScaleX; slot <= kScaleZ; ++slot) job.Params[at(slot)] = job.Params[kScaleXYZ];
-        } else {
-            for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-                if (s_.estimated(slot)) job.Params[at(slot)] *= std::exp(t * relative[at(slot)]);
-        }
-        double shrunk = std::numeric_limits<double>::infinity();
-        try {
-            SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-            fit.holdScales();
-            for (int step = 0; step < kSampleSteps; ++step) {
-                const SurfaceFitStep taken = fit.step();
-                shrunk = taken.sumOfSquares;
-                if (taken.converged || taken.stuck) break;
-            }
-        } catch (const NumericError&) {
-            shrunk = std::numeric_limits<double>::infinity();
-        }
-        job.Params = settled;
-        syncWorkingRotation(job);
-        return replacesStart(sum, shrunk);
+        const ShrunkScales shrunk =
+            fitAtShrunkScales(s_.job, s_.engine, s_.results.Weights, convergenceLimit(s_.job), relative);
+        return shrunk.shrinks && replacesStart(sum, shrunk.sum);
     }
 
     // Whether the transformed points lie within a millionth of the profile's reach of their centre:

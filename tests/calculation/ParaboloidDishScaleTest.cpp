@@ -37,16 +37,6 @@ double heldTurn() { return std::stod(kHeldTurnText) * M_PI / 180.0; }
 
 DishRecipe posedDish() { return testing::posedDish(40); }
 
-// The job's MCS points divided by `scale` (so that scale fits them onto the dish), each OCS point
-// the foot point of its raw MCS point, as after loading.
-void sizePointsFor(JobState& job, double scale) {
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        const auto kz = static_cast<std::size_t>(k);
-        const double m[3] = {job.MCS_X[k] / scale, job.MCS_Y[k] / scale, job.MCS_Z[kz] / scale};
-        testing::placeDishPoint(job, k, m);
-    }
-}
-
 void sevenParametersTurnHeld(CalculationFixture& f) {
     f.panel().selectPreset(Preset::SevenParameter);
     f.panel().setEstimate(kRotZ, false);
@@ -98,7 +88,7 @@ JobState ballOfPoints() {
         job.MCS_Y.set(k, m[1]);
         job.MCS_Z[static_cast<std::size_t>(k)] = m[2] + 50.0;
     }
-    sizePointsFor(job, 1.0);
+    testing::sizeDishPointsFor(job, 1.0);
     return job;
 }
 
@@ -134,7 +124,7 @@ TEST(ParaboloidDishScale, AScaleFarFromTheStartThatThePointsSettleAtIsFittedTher
         DishRecipe recipe = posedDish();
         recipe.seed = c.seed;
         JobState job = testing::makeDishJob(recipe);
-        sizePointsFor(job, c.scale);
+        testing::sizeDishPointsFor(job, c.scale);
         CalculationFixture f(job);
         sevenParametersTurnHeld(f);
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
@@ -181,19 +171,23 @@ TEST(ParaboloidDishScale, AFitRunningTowardsScaleZeroIsRefusedSayingWhatHappened
     }
 }
 
-// The collapse of the ball's points stopped short of one spot by a bound of 12 steps: it is told
-// only by the sum still falling as the points shrink, uniformly, with the scale xyz driving the
-// axis scales, and the pose fitted again at the smaller size. Refused like a collapse that reached
-// the spot.
-TEST(ParaboloidDishScale, ACollapseThatStopsShortOfOneSpotIsRefused) {
+// The collapse of the ball's points ended by the step bound before it settled: 3 steps leave a
+// scale just below 0, 5 steps the points on one spot (the fit of the ball gets there in 7). A fit
+// that the bound ends is judged like one that converged: refused as a collapse, not kept with
+// "did not converge". (A collapse that stops short of both is told only by the sum still falling
+// as the scales shrink: the Gauss–Newton step along the scale lands at 0 at once, so no bound
+// leaves one, and ScaleShrinkProbeTest checks that test directly.)
+TEST(ParaboloidDishScale, ACollapseEndedByTheStepBoundIsRefused) {
     struct Case {
         bool threeScales;
+        std::int32_t bound;
         const char* held;
     };
-    for (const Case& c : {Case{false, "scale xyz"}, Case{true, "scale x, scale y, scale z"}}) {
-        SCOPED_TRACE(c.held);
+    for (const Case& c : {Case{false, 3, "scale xyz"}, Case{false, 5, "scale xyz"},
+                          Case{true, 3, "scale x, scale y, scale z"}}) {
+        SCOPED_TRACE(::testing::Message() << c.held << ", bound " << c.bound);
         CalculationFixture f(ballOfPoints());
-        f.flow->setLoopCap(12);
+        f.flow->setLoopCap(c.bound);
         f.panel().selectPreset(c.threeScales ? Preset::NineParameter : Preset::SevenParameter);
         f.panel().setEstimate(kRotZ, false);
         f.panel().setValueText(kRotZ, "0");
@@ -310,7 +304,7 @@ TEST(ParaboloidDishScale, NineParametersNameTheSlideOfTheAxisScalesAndNeverColla
         DishRecipe recipe = posedDish();
         recipe.seed = c.seed;
         JobState job = testing::makeDishJob(recipe);
-        sizePointsFor(job, c.scale);
+        testing::sizeDishPointsFor(job, c.scale);
         CalculationFixture f(job);
         nineParametersTurnHeld(f);
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
@@ -368,7 +362,7 @@ TEST(ParaboloidDishScale, ATiltedDishOrOneNoParaboloidDeterminesItsAxisScales) {
         recipe.truth.rot[1] *= c.tilt;
         recipe.quartic = c.quartic;
         JobState job = testing::makeDishJob(recipe);
-        sizePointsFor(job, c.scale);
+        testing::sizeDishPointsFor(job, c.scale);
         CalculationFixture f(job);
         nineParametersTurnHeld(f);
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);

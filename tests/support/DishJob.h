@@ -64,6 +64,16 @@ inline void placeDishPoint(JobState& job, std::int32_t k, const double (&m)[3]) 
     job.OCS_Z[kz] = f[2];
 }
 
+// The job's MCS points divided by `scale` (so that scale fits them onto the dish), each OCS point
+// the foot point of its raw MCS point, as after loading.
+inline void sizeDishPointsFor(JobState& job, double scale) {
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        const auto kz = static_cast<std::size_t>(k);
+        const double m[3] = {job.MCS_X[k] / scale, job.MCS_Y[k] / scale, job.MCS_Z[kz] / scale};
+        placeDishPoint(job, k, m);
+    }
+}
+
 // The dish f 200 mm on a 0.5 mm profile, `points` points between r = 20 and 400 mm, posed by
 // T (30, 12, -8) mm and rot (0.05, -0.03, 0.4) rad, noise 0.01 mm.
 inline DishRecipe posedDish(std::int32_t points) {
