@@ -21,6 +21,7 @@
 #include "engine/FootPoint.h"
 #include "engine/LeastSquareStep.h"
 #include "engine/ParameterStates.h"
+#include "engine/StartValues.h"
 #include "engine/TransformModel.h"
 #include "shared/Errors.h"
 #include "shared/Rotations.h"
@@ -74,6 +75,20 @@ constexpr int kSizeSteps = 6;
 constexpr double kOtherSizeShare = 0.5;
 // Transformed points within this share of the profile's reach of their centre are one spot.
 constexpr double kSpotShare = 1e-6;
+// A change of the shape angles and scales that the pose makes up but for this share (1 − R²),
+// judged on the smooth surface the profile samples, is one the points cannot determine. Measured
+// with the 12-parameter preset on 40 points of a paraboloid (f 200 mm, noise 0.01 mm), whose shape
+// the pose makes up along three changes whatever their tilt: 1e-9 to 2.5e-6, the next 0.33 and
+// more; on 30 points of one ring about its axis, five changes from 4.5e-9 to 2.4e-5, the next 1;
+// on a surface with a quartic term of 26 mm at r = 400 mm, which determines them: 1.1e-4 and more.
+// The shape angles alone on the paraboloid: 1.3e-3 and more.
+constexpr double kShapeOpenShare = 5e-5;
+// A slot takes part in such a change where its part (in the scaled units, the largest part 1)
+// exceeds this.
+constexpr double kShapePartShare = 1e-2;
+// Shape angles whose axes span less than this share of a unit volume (|cos xy · cos z to xy|, the
+// determinant of the shape matrix) flatten the points onto a plane or a line.
+constexpr double kFlatShare = 1e-6;
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
 
@@ -129,6 +144,7 @@ enum class IterationEnd {
     Stuck,      // no correction lowered the sum of squares while the parameters had not settled
     Refused,    // a calculation was refused (not redundant): the flow ends at once
     Collapsed,  // a free scale ran towards 0, drawing the points onto one spot of the surface
+    Flattened,  // the shape angles flattened the points onto a plane or a line
 };
 
 class ParaboloidStepper {
@@ -160,12 +176,14 @@ class ParaboloidStepper {
         ++steps;
         chooseStart();
         findScaleTrade();
-        if (scalesHeld_) keepTheStartsSideOfARing();
+        if (sizeOpen_) keepTheStartsSideOfARing();
+        findShapeTrade();
         SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
         holdWhatThePointsLeaveOpen(fit);
         double sum = 0.0;
         IterationEnd end = fitAllPoints(fit, stopRequested, sum);
         if (end == IterationEnd::Converged && sliding()) end = settleOnTheSlidesRule(fit, stopRequested, sum);
+        if (shapeFlattened()) return IterationEnd::Flattened;
         if (runsTowardsZero(sum, end != IterationEnd::Stopped)) return IterationEnd::Collapsed;
         // The starts and the walk ran on a sample, whose dimples need not be those of all the
         // points: where the profile's dimples make minima along the floor of the valley, the walk
@@ -199,6 +217,11 @@ class ParaboloidStepper {
     bool sliding() const { return slide_ != Pose{}; }
     // The change of the axis scales the points cannot determine, relative (Δs/s by slot).
     const std::array<double, kParamCount + 1>& slide() const { return slide_; }
+    // The shape angles and scales the points leave open along changes of theirs, with the values
+    // that make those changes up (all false where the points determine the shape), and how many
+    // changes they leave open.
+    const std::array<bool, kParamCount + 1>& shapeTrade() const { return shapeTrade_; }
+    int shapeChangesOpen() const { return static_cast<int>(shapeHolds_.size()); }
 
   private:
     CalcSession& s_;
@@ -212,12 +235,18 @@ class ParaboloidStepper {
     bool walkStopped_ = false;                        // a walk ended early at a stop
     std::array<bool, kParamCount + 1> scaleTrade_{};  // scales left open with their partners
     bool scalesHeld_ = false;                         // the size is left open: every scale held
+    bool sizeOpen_ = false;                           // the points leave their size open (one ring)
     // A change of the axis scales against each other that the points leave open, relative (Δs/s by
-    // slot; all 0 where there is none): the scales are held along it (holdScaleChanges).
+    // slot; all 0 where there is none): the scales are held along it (holdShapeChanges).
     std::array<double, kParamCount + 1> slide_{};
     // The change of the axis scales the points determine least, relative, where two or more are
     // estimated and the points determine it: the collapse is looked for along it too.
     std::array<double, kParamCount + 1> weakestScaleChange_{};
+    // A shape angle is estimated: the starts are compared with the shape the calculation starts
+    // from, and the fit holds the shape along the changes the points leave open (shapeHolds_).
+    bool shapeFree_ = false;
+    std::vector<std::array<double, kParamCount + 1>> shapeHolds_;  // by slot, in own units
+    std::array<bool, kParamCount + 1> shapeTrade_{};               // shape values left open, partners
     Matrix sample_;  // the weights of the points the starts are compared on (chooseStart)
     ValleyWalkProgress walk_;
 
@@ -227,7 +256,10 @@ class ParaboloidStepper {
     // open, the slide of the axis scales where they leave that open.
     void holdWhatThePointsLeaveOpen(SurfaceDistanceFit& fit) const {
         if (scalesHeld_) fit.holdScales();
-        if (sliding()) fit.holdScaleChanges({scaleChangeAt(slide_)});
+        if (sliding())
+            fit.holdShapeChanges({scaleChangeAt(slide_)});
+        else if (!shapeHolds_.empty())
+            fit.holdShapeChanges(shapeHolds_);
     }
 
     // A relative change of the scales (Δs/s by slot) in their own units at the job's scales.
@@ -307,7 +339,9 @@ class ParaboloidStepper {
             if (!(now > 0.0) || !std::isfinite(now)) return true;
         }
         if (drawnToASpot()) return true;
-        if (!follow) return false;
+        // Where the fit holds the shape along changes the points leave open, a shrink can lie
+        // along them, where the sum is flat but for the noise.
+        if (!follow || !shapeHolds_.empty()) return false;
         // A uniform shrink, and with axis scales free also one along the change of theirs the
         // points determine least: with the dish's axis near the MCS z axis they slide along
         // (a, a, a²) towards 0 (0.0029, 0.0027, 0.000023) while a uniform shrink raises the sum.
@@ -374,7 +408,7 @@ class ParaboloidStepper {
             double sum = std::numeric_limits<double>::infinity();
             try {
                 SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-                fit.holdScales();
+                fit.holdShape();
                 for (int step = 0; step < kSampleSteps; ++step) {
                     const SurfaceFitStep taken = fit.step();
                     sum = taken.sumOfSquares;
@@ -401,6 +435,66 @@ class ParaboloidStepper {
         syncWorkingRotation(job);
     }
 
+    // Where the solver starts an estimated shape angle: the value it holds where its seed box is
+    // ticked, otherwise 0 for xy and 0.1° for Azimuth z and z to xy (so that the azimuth has a
+    // direction to start from).
+    double shapeAngleStart(int slot) const {
+        const EngineControls& c = s_.engine.controls;
+        const int seedBox = slot == kParXY     ? c.CheckSeedxy
+                            : slot == kAzimuth ? c.CheckSeedAzimuth
+                                               : c.CheckSeedztoxy;
+        if (seedBox == 1) return seedPose_[at(slot)];
+        return slot == kParXY ? 0.0 : kShapeAngleStart;
+    }
+
+    // Whether the shape angles flatten the points onto a plane or a line: the shape matrix's unit
+    // columns span almost no volume (xy or z to xy near ±90°). No transformation of the points,
+    // however near to the surface it brings them.
+    bool shapeFlattened() const {
+        if (!shapeFree_) return false;
+        const JobState& job = s_.job;
+        return !(std::fabs(std::cos(job.Params[kParXY]) * std::cos(job.Params[kZtoXY])) >= kFlatShare);
+    }
+
+    // Points on a paraboloid of revolution cannot tell the shape of a general affine change from
+    // the pose along some changes of theirs: the surface maps onto itself as it is shifted sideways
+    // with z sheared by x or y, and as x and y are scaled by a and z by a²; one ring about the axis
+    // fits it at any size and cannot tell the lean of its z axis from a shift. Judged at the start of the fit
+    // of all points on the smooth surface the profile samples (the polyline's kinks would make up a share of
+    // their own): every change of the estimated shape angles and scales that the pose makes up but
+    // for kShapeOpenShare is held where the start has it, and the values that take part in it are
+    // named, with those without which it could not be made up.
+    void findShapeTrade() {
+        shapeHolds_.clear();
+        shapeTrade_ = {};
+        if (!shapeFree_) return;
+        JobState& job = s_.job;
+        SlotFlags group{};
+        for (int slot = kScaleX; slot <= kZtoXY; ++slot) group[at(slot)] = s_.estimated(slot);
+        ScaleTrade trade;
+        try {
+            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            probe.useSmoothedProfile();
+            trade = probe.trade(group);
+        } catch (const NumericError&) {
+            trade = {};
+        }
+        syncWorkingRotation(job);
+        for (const TradeChange& change : trade.changes) {
+            if (!(change.share < kShapeOpenShare)) break;
+            shapeHolds_.push_back(change.step);
+            for (int slot = 1; slot <= kParamCount; ++slot) {
+                if (group[at(slot)])
+                    shapeTrade_[at(slot)] =
+                        shapeTrade_[at(slot)] || std::fabs(change.scaled[at(slot)]) > kShapePartShare;
+                else
+                    shapeTrade_[at(slot)] =
+                        shapeTrade_[at(slot)] || (s_.estimated(slot) && slot < kScaleX &&
+                                                  change.unexplainedWithout[at(slot)] >= kShapeOpenShare);
+            }
+        }
+    }
+
     // Points whose distances cannot tell a scale from the other values leave it open: on one ring
     // about the surface's axis any size of the ring fits the surface at some height, tra z
     // following it; on a paraboloid z = r²/(4f) about the z axis, scale x and scale y changed by a
@@ -412,10 +506,13 @@ class ParaboloidStepper {
     // size. Otherwise, with two or more axis scales, at the points' size (fitted with the scales
     // changed alike): where exactly one of their changes is made up but for kScaleSlideShare, the
     // scales are held along it (the slide); else the one made up best is where the collapse is
-    // looked for besides a uniform shrink.
+    // looked for besides a uniform shrink. With shape angles estimated only the size is judged
+    // here (for the side of a ring, keepTheStartsSideOfARing); the changes of the scales are judged
+    // with those of the shape angles (findShapeTrade).
     void findScaleTrade() {
         scaleTrade_ = {};
         scalesHeld_ = false;
+        sizeOpen_ = false;
         slide_ = {};
         weakestScaleChange_ = {};
         if (!holdScales_) return;
@@ -437,6 +534,7 @@ class ParaboloidStepper {
             return n;
         };
         const bool sizeOpen = trade.unexplained < kScaleTradeShare;
+        sizeOpen_ = sizeOpen;
         // The slide is judged where the points have their size: the starts were compared at sizes a
         // factor of 2 apart, where the points lie on no dish.
         if (several && !sizeOpen && wholeSizeFree()) {
@@ -449,6 +547,10 @@ class ParaboloidStepper {
             }
             syncWorkingRotation(job);
         }
+        // With shape angles estimated the changes of the scales are judged with theirs, the size
+        // among them (findShapeTrade): on a paraboloid the pose and the shape angles make up changes
+        // of the scales as well as a ring's pose makes up its size.
+        if (shapeFree_) return;
         const bool slideOpen = several && !sizeOpen && below(kScaleSlideShare) == 1;
         Pose relative{};
         for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
@@ -456,6 +558,7 @@ class ParaboloidStepper {
             if (s_.estimated(slot) && scale != 0.0) relative[at(slot)] = trade.scaleStep[at(slot)] / scale;
         }
         if (several && !sizeOpen && !slideOpen) weakestScaleChange_ = relative;
+        if (sizeOpen) scalesHeld_ = true;  // every estimated scale stays at its start
         if (!sizeOpen && !slideOpen) return;
         // The values it trades against are those without which the others could not make it up so
         // nearly: on a ring tra z alone, whatever tilt the noise gave the ring (the others only
@@ -467,10 +570,7 @@ class ParaboloidStepper {
             else
                 scaleTrade_[at(p)] = s_.estimated(p) && trade.unexplainedWithout[at(p)] >= open;
         }
-        if (sizeOpen)
-            scalesHeld_ = true;  // every estimated scale stays at its start
-        else
-            slide_ = relative;
+        if (!sizeOpen) slide_ = relative;
     }
 
     // Whether the points leave their size open at the pose `at` (ScaleTrade, as findScaleTrade
@@ -499,6 +599,7 @@ class ParaboloidStepper {
         try {
             SurfaceDistanceFit fit(job, s_.engine, s_.results.Weights, convergenceLimit(job));
             fit.moveScalesOnlyAlong(job.Params);
+            fit.holdShapeAngles();
             for (int step = 0; step < kSampleSteps; ++step) {
                 const SurfaceFitStep taken = fit.step();
                 if (taken.converged || taken.stuck) break;
@@ -546,7 +647,7 @@ class ParaboloidStepper {
             for (int slot = kScaleX; slot <= kScaleZ; ++slot)
                 if (s_.estimated(slot)) job.Params[at(slot)] *= std::exp(t * slide_[at(slot)]);
             syncWorkingRotation(job);
-            fit.holdScaleChanges({scaleChangeAt(slide_)});
+            fit.holdShapeChanges({scaleChangeAt(slide_)});
             end = fitAllPoints(fit, stopRequested, sum);
         }
         return end;
@@ -604,6 +705,15 @@ class ParaboloidStepper {
         for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) holdScales_ = holdScales_ || s_.estimated(slot);
         if (holdScales_)
             for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) job.Params[at(slot)] = seedPose_[at(slot)];
+        // Shape angles: turned towards 90° they flatten the points onto a plane or a line, which
+        // lies on the surface more easily than the points (a line on the cone past the profile's
+        // last vertex fits it exactly). The starts are fitted and compared with the shape angles
+        // where the calculation starts them; the fit of all points frees them from the best pose.
+        shapeFree_ = false;
+        for (int slot = kParXY; slot <= kZtoXY; ++slot) shapeFree_ = shapeFree_ || s_.estimated(slot);
+        if (shapeFree_)
+            for (int slot = kParXY; slot <= kZtoXY; ++slot)
+                if (s_.estimated(slot)) job.Params[at(slot)] = seedPose_[at(slot)] = shapeAngleStart(slot);
         const Pose first = job.Params;
 
         Pose best = first, bestStart = first;
@@ -707,6 +817,7 @@ class ParaboloidStepper {
     //   scales stay held. It walks one round: where it moved, the iteration fits all points there
     //   and walks again from where they settle, so a second round here would only repeat that
     //   walk's first (each place costs a fit of every point).
+    // The shape angles stay held: the walk moves the pose.
     // A stop ends the walk at the lowest place found so far.
     enum class FloorWalk { Sample, SampleHeld, AllPoints };
     void walkTheValleyFloor(const Matrix& points, Pose& best, double& bestSum, FloorWalk kind) {
@@ -728,6 +839,7 @@ class ParaboloidStepper {
             try {
                 SurfaceDistanceFit at(job, s_.engine, points, convergenceLimit(job), true);
                 if (holdScales) at.holdScales();
+                at.holdShapeAngles();
                 directions = at.weakestDirections(kValleyDirections);
             } catch (const NumericError&) {
                 return;
@@ -756,6 +868,7 @@ class ParaboloidStepper {
                         try {
                             SurfaceDistanceFit fit(job, s_.engine, points, convergenceLimit(job), true);
                             if (holdScales) fit.holdScales();
+                            fit.holdShapeAngles();
                             SurfaceDistanceFit::Column x{};
                             for (std::size_t c = 0; c < x.size(); ++c) x[c] = reach * segment * direction[c];
                             fit.move(x);
@@ -776,11 +889,13 @@ class ParaboloidStepper {
     }
 
     // Fits the parameters to the distances of the sample points for at most kSampleSteps steps,
-    // from the smoothed surface or from the profile itself; the sum of squares it ends with.
+    // from the smoothed surface or from the profile itself, the shape angles held; the sum of
+    // squares it ends with.
     double sampleFit(const Matrix& sample, bool smoothed, bool holdScales,
                      std::vector<SurfaceDistanceFit::Column> held = {}) {
         SurfaceDistanceFit fit(s_.job, s_.engine, sample, convergenceLimit(s_.job), true);
         if (holdScales) fit.holdScales();
+        fit.holdShapeAngles();
         fit.holdDirections(std::move(held));
         if (smoothed) fit.useSmoothedProfile();
         double sum = std::numeric_limits<double>::infinity();
@@ -1030,6 +1145,46 @@ std::string scaleCollapsed(const CalcSession& s) {
            names + " (for instance at 1) and calculate again.";
 }
 
+// The fit that turned the shape angles so far that the points lie flat.
+std::string shapeFlattened(const CalcSession& s) {
+    std::string names;
+    for (int slot = kParXY; slot <= kZtoXY; ++slot)
+        if (s.estimated(slot)) names += (names.empty() ? "" : ", ") + std::string(parameterCaption(slot));
+    return "The fit ran towards a flat shape: the shape angles turned the axes of the points into one plane "
+           "or one line (xy or z to xy at 90°), which lies on the surface more easily than the points "
+           "themselves, and a shape that flattens the points is no transformation. Check that the profile "
+           "and the points describe the same surface, or hold " +
+           names + " (for instance at 0) and calculate again.";
+}
+
+// The shape angles and scales the points leave open along `changes` changes of theirs, with the
+// values that make them up.
+std::string shapeTradeMessage(const std::array<bool, kParamCount + 1>& open, int changes) {
+    std::vector<std::string> names;
+    for (int slot = kScaleX; slot <= kZtoXY; ++slot)
+        if (open[at(slot)]) names.push_back("\"" + std::string(parameterCaption(slot)) + "\"");
+    for (int slot = 1; slot <= kParamCount; ++slot)
+        if (open[at(slot)] && (slot < kScaleX || slot > kZtoXY))
+            names.push_back("\"" + std::string(parameterCaption(slot)) + "\"");
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    const std::string along = changes == 1 ? "one change" : std::to_string(changes) + " changes";
+    return "The used points cannot determine " + list + (names.size() > 1 ? " apart" : "") + ": along " +
+           along +
+           " of the shape the others make it up, so the points fit as well wherever the shape stands "
+           "along " +
+           (changes == 1 ? "it" : "them") +
+           ", as points on a paraboloid of revolution do (it maps onto itself when it is shifted sideways "
+           "with z sheared by x or y, or scaled by a in x and y and by a² in z), or points on one ring "
+           "about its axis (which fit it at any size, and cannot tell a lean of their z axis from a shift). "
+           "Along " +
+           (changes == 1 ? "that change" : "those changes") +
+           " the shape is held where the calculation started it, the others take their best fit there, "
+           "and none of these values shows a sigma. Hold the shape angles (for instance at 0) to "
+           "determine the others.";
+}
+
 // The scales the points cannot tell from the pose, with the values they trade against.
 std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded) {
     std::vector<std::string> names, partners;
@@ -1196,8 +1351,10 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
                 mc.addNoiseToMcs();
                 const IterationEnd end =
                     stepper.iterate([&] { return mc.stopRequested() || job.ParaStopFlag; }, false);
-                if (end == IterationEnd::Refused || end == IterationEnd::Collapsed) {
+                if (end == IterationEnd::Refused || end == IterationEnd::Collapsed ||
+                    end == IterationEnd::Flattened) {
                     if (end == IterationEnd::Collapsed) s.message(scaleCollapsed(s));
+                    if (end == IterationEnd::Flattened) s.message(shapeFlattened(s));
                     batch.discard();  // refused: the caller puts the job back
                     return CalcStatus::Refused;
                 }
@@ -1229,6 +1386,10 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     switch (end) {
         case IterationEnd::Collapsed:
             s.message(scaleCollapsed(s));
+            batch.discard();
+            return CalcStatus::Refused;
+        case IterationEnd::Flattened:
+            s.message(shapeFlattened(s));
             batch.discard();
             return CalcStatus::Refused;
         case IterationEnd::Refused:
@@ -1264,9 +1425,15 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         s.message(stepper.sliding() ? scaleSlideMessage(stepper.scaleTrade(), stepper.slide())
                                     : scaleTradeMessage(stepper.scaleTrade()));
     }
+    // Shape angles and scales the points leave open along changes of theirs: named, with the
+    // values that make the changes up.
+    if (stepper.shapeChangesOpen() > 0) {
+        s.results.OpenByShapeTrade = stepper.shapeTrade();
+        s.message(shapeTradeMessage(stepper.shapeTrade(), stepper.shapeChangesOpen()));
+    }
     // Where the profile's dimples make the sigmas misdescribe the result, the fit says so (judged
     // with the scales free, so not where they were held for the points' want of them).
-    if (end != IterationEnd::Stopped && !stepper.scaleTraded()) {
+    if (end != IterationEnd::Stopped && !stepper.scaleTraded() && stepper.shapeChangesOpen() == 0) {
         const ProfileCoarseness judged =
             judgeProfile(job, s.engine, s.results.Weights, convergenceLimit(job), s.results.S0);
         if (judged.tooCoarse) s.message(profileTooCoarseMessage(job, judged));

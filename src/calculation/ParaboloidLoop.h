@@ -25,6 +25,14 @@
 // cannot tell apart (scale x and y by a, scale z by a² on a paraboloid about their z axis) are held
 // along that change where they come nearest to one common scale; both are named, without sigmas.
 //
+// Shape angles turned towards 90° flatten the points onto a plane or a line, which lies on the
+// surface more easily than the points themselves: the starts are compared with the shape angles
+// where the calculation starts them, and a fit that still runs flat is refused with a message.
+// Changes of the shape (shape angles and scales) that the pose makes up (a paraboloid of
+// revolution maps onto itself as it is shifted sideways with z sheared, or scaled by a in x and y
+// and by a² in z; one ring fits it at any size) are held where the fit of all points starts them,
+// and the values that take part are named, without sigmas.
+//
 // With rot z'' estimated the points cannot fix the turn about the surface's own axis (also with
 // tra x and tra y held on the axis, where rot z'' alone turns): the flow says so, names the values
 // that turn with it and marks them (CalcResults::OpenBySurface) so that no sigma is shown for them;

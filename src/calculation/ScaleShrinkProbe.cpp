@@ -47,7 +47,7 @@ ShrunkScales fitAtShrunkScales(JobState& job, EngineContext& engine, const Matri
     }
     try {
         SurfaceDistanceFit fit(job, engine, P, limit);
-        fit.holdScales();
+        fit.holdShape();
         for (int step = 0; step < kShrinkFitSteps; ++step) {
             const SurfaceFitStep taken = fit.step();
             out.sum = taken.sumOfSquares;

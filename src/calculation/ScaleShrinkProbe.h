@@ -1,9 +1,10 @@
 #pragma once
 // Whether a surface fit with a free scale settled at a size of the points' own or is running
 // towards scale 0: the probe shrinks the estimated scales a little along a change of theirs and
-// fits the pose again there, with all points. Where the fit had settled, the pose fitted at the
-// smaller size leaves a larger sum of squares; where the sum still falls, the points are drawing
-// together towards one spot of the surface (ParaboloidLoop.h refuses that fit).
+// fits the pose again there, with all points (the shape angles held with the scales: turned
+// towards 90° they would flatten the points onto the surface instead). Where the fit had settled, the pose
+// fitted at the smaller size leaves a larger sum of squares; where the sum still falls, the points are
+// drawing together towards one spot of the surface (ParaboloidLoop.h refuses that fit).
 //
 // The shrink: along a relative change δ of the estimated scales (Δs/s by slot), each estimated
 // scale s_i becomes s_i·exp(t·δ_i), with t chosen so that the mean of their logarithms falls by
@@ -15,8 +16,7 @@
 //
 // Cost: at most kShrinkFitSteps steps of the surface fit on all points, O(steps·n·u²). The job's
 // parameters and its working copy of the rotation are put back.
-#include <array>
-
+#include "calculation/SurfaceDistanceFit.h"
 #include "engine/EngineContext.h"
 #include "shared/JobState.h"
 #include "shared/Matrix.h"
@@ -31,8 +31,6 @@ inline constexpr double kSizeShare = 0.1;
 // of the points gets as many).
 inline constexpr int kShrinkFitSteps = 30;
 
-using SlotValues = std::array<double, kParamCount + 1>;
-
 struct ShrunkScales {
     bool shrinks = false;  // the change changes the points' size: the pose was fitted at the shrunk scales
     // The parameters at the shrunk scales, the pose fitted there (the job's own where no shrink).
@@ -44,7 +42,8 @@ struct ShrunkScales {
 
 // Shrinks the scales that float in the job's ParamState along `relative` (Δs/s by slot, slots
 // scale x .. scale xyz; the others not read) and fits the pose there with the weights P (rows
-// 3k-2..3k of identical point k) and the convergence limit `limit` (mm, rad), the scales held.
+// 3k-2..3k of identical point k) and the convergence limit `limit` (mm, rad), the scales and the
+// shape angles held.
 ShrunkScales fitAtShrunkScales(JobState& job, EngineContext& engine, const Matrix& P, double limit,
                                const SlotValues& relative);
 

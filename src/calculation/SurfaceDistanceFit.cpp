@@ -262,7 +262,7 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
         gs[c] = g[c] * lin.scale[c];
         for (int e = 1; e <= u; ++e) lin.eigen[c][e] = N[c][e] * lin.scale[c] * lin.scale[e];
     }
-    if (!held_.empty() || !heldScaleChanges_.empty() || scalesAlongOneChange_) holdInScaledSpace(lin, gs);
+    if (!held_.empty() || !heldShapeChanges_.empty() || scalesAlongOneChange_) holdInScaledSpace(lin, gs);
     symmetricEigen(lin.eigen, lin.vectors, u);
     double largestEigen = 0.0;
     for (int c = 1; c <= u; ++c) largestEigen = std::max(largestEigen, lin.eigen[c][c]);
@@ -280,18 +280,19 @@ void SurfaceDistanceFit::holdInScaledSpace(Linearisation& lin, Column& gs) const
     // Gram–Schmidt; the normal matrix and the gradient are projected onto its complement, where
     // the eigen-decomposition then finds the held directions open.
     std::vector<Column> basis;
-    // The held changes of the scales in column order (none where the scales are held whole).
+    // The held changes of the scales and shape angles in column order (none where they are held
+    // whole).
     std::vector<Column> held;
-    for (const SlotChange& byslot : heldScaleChanges_) {
+    for (const SlotChange& byslot : heldShapeChanges_) {
         Column change{};
-        bool scales = false;
+        bool shape = false;
         for (int c = 1; c <= u; ++c) {
             const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(c)]);
-            if (slot < kScaleX || slot > kScaleXYZ) continue;
+            if (slot < kScaleX || slot > kZtoXY) continue;
             change[c] = byslot[slot];
-            scales = scales || change[c] != 0.0;
+            shape = shape || change[c] != 0.0;
         }
-        if (scales) held.push_back(change);
+        if (shape) held.push_back(change);
     }
     if (scalesAlongOneChange_) {
         // Every scale column, less its part along the free change (in the scaled parameters).
@@ -411,15 +412,21 @@ std::vector<SurfaceDistanceFit::Column> SurfaceDistanceFit::weakestDirections(in
 }
 
 ScaleTrade SurfaceDistanceFit::scaleTrade() {
+    SlotFlags scales{};
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) scales[static_cast<std::size_t>(slot)] = true;
+    return trade(scales);
+}
+
+ScaleTrade SurfaceDistanceFit::trade(const SlotFlags& group) {
     syncWorkingRotation(job_);
     evaluate(feet_, distances_);
     const Linearisation lin = linearise(false);
     const int u = static_cast<int>(lin.slots.size()) - 1;
     ScaleTrade out;
-    std::vector<int> scales, others;  // columns of the scales and of the values that are not scales
+    std::vector<int> scales, others;  // columns of the group and of the values outside it
     for (int c = 1; c <= u; ++c) {
         const int slot = lin.slots[static_cast<std::size_t>(c)];
-        (slot >= kScaleX && slot <= kScaleXYZ ? scales : others).push_back(c);
+        (group[static_cast<std::size_t>(slot)] ? scales : others).push_back(c);
     }
     if (scales.empty() || others.empty()) return out;
     // The scaled normal matrix from its eigen-decomposition, N = V·Λ·Vᵀ.
@@ -448,9 +455,9 @@ ScaleTrade SurfaceDistanceFit::scaleTrade() {
         }
         return beta;
     };
-    // The scales' own block N_ss and what the others make up of it, N_so·N_oo⁺·N_os; the change
-    // of the scales they make up best is the least μ of (N_ss − N_so·N_oo⁺·N_os)·x = μ·N_ss·x,
-    // found through N_ss^(−1/2) over the changes that move the points at all.
+    // The group's own block N_ss and what the others make up of it, N_so·N_oo⁺·N_os; the changes
+    // of the group they make up best are those of the least μ of (N_ss − N_so·N_oo⁺·N_os)·x =
+    // μ·N_ss·x, found through N_ss^(−1/2) over the changes that move the points at all.
     Square own{}, made{};
     std::vector<Column> betas(static_cast<std::size_t>(ms + 1));
     for (int i = 1; i <= ms; ++i) {
@@ -476,7 +483,7 @@ ScaleTrade SurfaceDistanceFit::scaleTrade() {
     const int r = static_cast<int>(regular.size());
     if (r == 0) return out;
     Square reduced{}, reducedVectors{};
-    auto w = [&](int i, int k) {  // column k of W in the scale coordinates
+    auto w = [&](int i, int k) {  // column k of W in the group's coordinates
         const int e = regular[static_cast<std::size_t>(k - 1)];
         return ownVectors[i][e] / std::sqrt(ownValues[e][e]);
     };
@@ -488,69 +495,90 @@ ScaleTrade SurfaceDistanceFit::scaleTrade() {
             reduced[k][l] = v;
         }
     symmetricEigen(reduced, reducedVectors, r);
-    int least = 1;
-    for (int k = 2; k <= r; ++k)
-        if (reduced[k][k] < reduced[least][least]) least = k;
-    Column change{};  // x = W·y in the scale coordinates
-    double size = 0.0;
-    for (int i = 1; i <= ms; ++i) {
-        for (int k = 1; k <= r; ++k) change[i] += w(i, k) * reducedVectors[k][least];
-        size = std::max(size, std::fabs(change[i]));
-    }
-    if (!(size > 0.0)) return out;
-    out.unexplained = std::clamp(reduced[least][least], 0.0, 1.0);
-    for (int k = 1; k <= r; ++k) out.shares.push_back(std::clamp(reduced[k][k], 0.0, 1.0));
-    std::sort(out.shares.begin(), out.shares.end());
-    double largestStep = 0.0;
-    for (int i = 1; i <= ms; ++i) {
-        const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(scale(i))]);
-        out.scales[slot] = change[i] / size;
-        out.scaleStep[slot] = change[i] * lin.scale[scale(i)];
-        largestStep = std::max(largestStep, std::fabs(out.scaleStep[slot]));
-        for (int k = 1; k <= m; ++k)
-            out.partners[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(other(k))])] +=
-                betas[static_cast<std::size_t>(i)][k] * change[i] / size;
-    }
-    if (largestStep > 0.0)
-        for (double& part : out.scaleStep) part /= largestStep;
-    // The same change without each other value in turn: what share of it the rest cannot make up.
-    Column against{};  // N_os·x, the change's column against the others'
-    double length = 0.0;
-    for (int i = 1; i <= ms; ++i) {
-        for (int k = 1; k <= m; ++k) against[k] += normal(other(k), scale(i)) * change[i] / size;
-        for (int j = 1; j <= ms; ++j) length += change[i] * own[i][j] * change[j] / (size * size);
-    }
-    if (!(length > 0.0)) return out;
-    for (int without = 1; without <= m; ++without) {
-        Square rest{}, restVectors{};
-        for (int i = 1, ri = 1; i <= m; ++i) {
-            if (i == without) continue;
-            for (int j = 1, rj = 1; j <= m; ++j) {
-                if (j == without) continue;
-                rest[ri][rj++] = normal(other(i), other(j));
+    std::vector<int> order;
+    for (int k = 1; k <= r; ++k) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return reduced[x][x] < reduced[y][y]; });
+    // What share of a change (x in the group's coordinates, N_ss-length 1 after `size`) the others
+    // without each of them in turn cannot make up.
+    auto withoutEach = [&](const Column& change, double size, SlotValues& unexplainedWithout) {
+        Column against{};  // N_os·x, the change's column against the others'
+        double length = 0.0;
+        for (int i = 1; i <= ms; ++i) {
+            for (int k = 1; k <= m; ++k) against[k] += normal(other(k), scale(i)) * change[i] / size;
+            for (int j = 1; j <= ms; ++j) length += change[i] * own[i][j] * change[j] / (size * size);
+        }
+        if (!(length > 0.0)) return;
+        for (int without = 1; without <= m; ++without) {
+            Square rest{}, restVectors{};
+            for (int i = 1, ri = 1; i <= m; ++i) {
+                if (i == without) continue;
+                for (int j = 1, rj = 1; j <= m; ++j) {
+                    if (j == without) continue;
+                    rest[ri][rj++] = normal(other(i), other(j));
+                }
+                ++ri;
             }
-            ++ri;
+            symmetricEigen(rest, restVectors, m - 1);
+            double restLargest = 0.0;
+            for (int k = 1; k < m; ++k) restLargest = std::max(restLargest, rest[k][k]);
+            double explained = 0.0;
+            for (int k = 1; k < m; ++k) {
+                if (!(rest[k][k] > kTradeRankTolerance * restLargest)) continue;
+                double along = 0.0;
+                for (int i = 1, ri = 1; i <= m; ++i)
+                    if (i != without) along += restVectors[ri++][k] * against[i];
+                explained += along * along / rest[k][k];
+            }
+            unexplainedWithout[static_cast<std::size_t>(
+                lin.slots[static_cast<std::size_t>(other(without))])] =
+                std::clamp(1.0 - explained / length, 0.0, 1.0);
         }
-        symmetricEigen(rest, restVectors, m - 1);
-        double restLargest = 0.0;
-        for (int k = 1; k < m; ++k) restLargest = std::max(restLargest, rest[k][k]);
-        double explained = 0.0;
-        for (int k = 1; k < m; ++k) {
-            if (!(rest[k][k] > kTradeRankTolerance * restLargest)) continue;
-            double along = 0.0;
-            for (int i = 1, ri = 1; i <= m; ++i)
-                if (i != without) along += restVectors[ri++][k] * against[i];
-            explained += along * along / rest[k][k];
+    };
+    for (int least : order) {
+        Column change{};  // x = W·y in the group's coordinates
+        double size = 0.0;
+        for (int i = 1; i <= ms; ++i) {
+            for (int k = 1; k <= r; ++k) change[i] += w(i, k) * reducedVectors[k][least];
+            size = std::max(size, std::fabs(change[i]));
         }
-        out.unexplainedWithout[static_cast<std::size_t>(
-            lin.slots[static_cast<std::size_t>(other(without))])] =
-            std::clamp(1.0 - explained / length, 0.0, 1.0);
+        if (!(size > 0.0)) continue;
+        TradeChange t;
+        t.share = std::clamp(reduced[least][least], 0.0, 1.0);
+        double largestStep = 0.0;
+        for (int i = 1; i <= ms; ++i) {
+            const auto slot = static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(scale(i))]);
+            t.scaled[slot] = change[i] / size;
+            t.step[slot] = change[i] * lin.scale[scale(i)];
+            largestStep = std::max(largestStep, std::fabs(t.step[slot]));
+            for (int k = 1; k <= m; ++k)
+                t.partners[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(other(k))])] +=
+                    betas[static_cast<std::size_t>(i)][k] * change[i] / size;
+        }
+        if (largestStep > 0.0)
+            for (double& part : t.step) part /= largestStep;
+        withoutEach(change, size, t.unexplainedWithout);
+        out.changes.push_back(t);
     }
+    if (out.changes.empty()) return out;
+    const TradeChange& first = out.changes.front();
+    out.unexplained = first.share;
+    out.scales = first.scaled;
+    out.partners = first.partners;
+    out.scaleStep = first.step;
+    out.unexplainedWithout = first.unexplainedWithout;
+    for (const TradeChange& t : out.changes) out.shares.push_back(t.share);
     return out;
 }
 
 void SurfaceDistanceFit::holdScales() {
     for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
+        auto& state = states_[static_cast<std::size_t>(slot)];
+        if (isFloatState(state)) state = "held";
+    }
+}
+
+void SurfaceDistanceFit::holdShapeAngles() {
+    for (int slot = kParXY; slot <= kZtoXY; ++slot) {
         auto& state = states_[static_cast<std::size_t>(slot)];
         if (isFloatState(state)) state = "held";
     }

@@ -55,6 +55,22 @@ struct DistanceFitStatistics {
     std::vector<int> slots;     // the slot of each row and column of the cofactors, from index 1
 };
 
+using SlotFlags = std::array<bool, kParamCount + 1>;
+using SlotValues = std::array<double, kParamCount + 1>;
+
+// One change of a group of estimated values, and how far the values outside the group make it up
+// in the distances (its column regressed on theirs, in the units of the scaled normal equations,
+// every column of length 1).
+struct TradeChange {
+    double share = 1.0;     // the share of its column the others cannot make up, 1 − R²
+    SlotValues scaled{};    // each group slot's part (scaled units), the others 0
+    SlotValues step{};      // the same change in the values' own units (the largest part 1)
+    SlotValues partners{};  // the coefficient of each other slot's unit column in making it up
+    // For each other slot: the share the others without it cannot make up (1 where it alone makes
+    // it up, `share` where the rest make it up as well without it).
+    SlotValues unexplainedWithout{};
+};
+
 // How far the values that are not scales make up for a change of the estimated scales in the
 // distances: of all changes of the scales, the one they make up best, its column regressed on
 // theirs (in the units of the scaled normal equations, every column of length 1).
@@ -74,6 +90,8 @@ struct ScaleTrade {
     // The unexplained share of every independent change of the scales, ascending (the first is
     // `unexplained`): how many of them the others make up.
     std::vector<double> shares;
+    // Every independent change of the group, ascending by share (the first is the one above).
+    std::vector<TradeChange> changes;
 };
 
 class SurfaceDistanceFit {
@@ -101,6 +119,16 @@ class SurfaceDistanceFit {
     // as the scale runs towards 0, where every point lands on one spot of the surface, so the
     // starts of the fit are compared at the points' own size.
     void holdScales();
+    // Holds the shape angles (xy, Azimuth z, z to xy) at their present values. Turned towards 90°
+    // they flatten the points onto a plane or a line, which lies on the surface far more easily
+    // than the points themselves (a line on the cone past the profile's last vertex fits it
+    // exactly), so the starts of the fit are compared with the shape the calculation starts from.
+    void holdShapeAngles();
+    // Both: the fit moves the pose alone.
+    void holdShape() {
+        holdScales();
+        holdShapeAngles();
+    }
 
     // Holds the parameters along the given directions (corrections in column order, as
     // weakestDirections gives them): the steps move only across them, in the scaled parameters
@@ -108,14 +136,14 @@ class SurfaceDistanceFit {
     // dimple there instead of sliding back along the floor. Empty: nothing held.
     void holdDirections(std::vector<Column> directions) { held_ = std::move(directions); }
 
-    // Holds the estimated scales along the given changes of theirs (by slot, in their own units;
-    // the other slots 0): the steps move the scales only across them, the other values freely.
-    // The points of a paraboloid about the z axis cannot tell scale x and scale y changed by a and
-    // scale z by a² from the size they have (ScaleTrade); held so, the fit leaves the scales along
-    // that change where they stand. Kept apart from holdDirections, which fits along a valley's
-    // floor replace. Empty: nothing held.
+    // Holds the estimated scales and shape angles along the given changes of theirs (by slot, in
+    // their own units; the other slots 0): the steps move them only across the changes, the other
+    // values freely. The points of a paraboloid about the z axis cannot tell scale x and scale y
+    // changed by a and scale z by a² from the size they have (ScaleTrade); held so, the fit leaves
+    // the scales along that change where they stand. Kept apart from holdDirections, which fits
+    // along a valley's floor replace. Empty: nothing held.
     using SlotChange = std::array<double, kParamCount + 1>;
-    void holdScaleChanges(std::vector<SlotChange> changes) { heldScaleChanges_ = std::move(changes); }
+    void holdShapeChanges(std::vector<SlotChange> changes) { heldShapeChanges_ = std::move(changes); }
     // Lets the estimated scales move only along the given change of theirs (by slot, in their own
     // units): every other change of the scales is held. With the three axis scales changed in
     // proportion to their values, the fit finds the points' size alone.
@@ -148,6 +176,8 @@ class SurfaceDistanceFit {
     // The trade of the estimated scales against the values that are not scales, at the job's
     // current parameters (ScaleTrade). Leaves the foot points at the current parameters.
     ScaleTrade scaleTrade();
+    // The same for any group of slots: the estimated ones in `group` against the estimated others.
+    ScaleTrade trade(const SlotFlags& group);
 
     // Adds the correction x (in column order) to the estimated parameters.
     void move(const Column& x);
@@ -205,9 +235,9 @@ class SurfaceDistanceFit {
     const EngineControls controls_;
     const Matrix& P_;
     const double limit_;
-    ParamStates states_;                        // the job's, with the scales held by holdScales
+    ParamStates states_;                        // the job's, with what holdScales and holdShapeAngles hold
     std::vector<Column> held_;                  // directions the corrections stay across (holdDirections)
-    std::vector<SlotChange> heldScaleChanges_;  // by slot (holdScaleChanges)
+    std::vector<SlotChange> heldShapeChanges_;  // by slot (holdShapeChanges)
     SlotChange freeScaleChange_{};              // by slot (moveScalesOnlyAlong)
     bool scalesAlongOneChange_ = false;
     bool smoothed_ = false;

@@ -48,6 +48,11 @@ struct CalcResults {
     // (on a paraboloid about their z axis, scale x and y by a and scale z by a²), not their size;
     // the scales are shown at one of the equally good fits. Every calculation starts it false.
     bool ScaleTradeSlides = false;
+    // Set by the paraboloid flow: estimated shape angles and scales that the points leave open along
+    // a change of theirs the pose makes up (points on a paraboloid of revolution, one ring about its
+    // axis), with the values that make it up. The shape is held where the calculation started it
+    // along that change; none of them gives a sigma. Every calculation starts it clear.
+    std::array<bool, kParamCount + 1> OpenByShapeTrade{};
     // Set by the calculation: the estimated parameters that no used observation depends on (every
     // row they enter is switched off, or the model does not depend on them at these values). They
     // keep their start values, their cofactors give no sigma, and they take no share of the

@@ -157,6 +157,12 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
             t.sigmaTip = r.ScaleTradeSlides ? kOpenByScaleSlideTooltip : kOpenByScaleTradeTooltip;
             continue;
         }
+        if (r.OpenByShapeTrade[at(slot)]) {
+            ParameterTexts& t = d.params[at(slot)];
+            t.sigma = t.significance = std::string();
+            t.sigmaTip = kOpenByShapeTradeTooltip;
+            continue;
+        }
         if (r.OpenValues[at(slot)]) {
             openValue(slot);
             continue;

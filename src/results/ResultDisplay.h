@@ -103,6 +103,14 @@ inline constexpr const char* kOpenByScaleTradeTooltip =
     "No sigma: the points cannot tell the scale from the values it trades against (points on one ring "
     "about the surface's axis fit it at any size). The scale keeps its start value.";
 
+// The tooltip of the empty sigma boxes of the shape angles and scales that the points of a
+// paraboloid job leave open along a change of theirs, and of the values that make it up
+// (CalcResults::OpenByShapeTrade).
+inline constexpr const char* kOpenByShapeTradeTooltip =
+    "No sigma: the points fit as well along a change of the shape that the pose makes up (a paraboloid "
+    "maps onto itself under such changes), and this value takes part in it. Along that change the shape "
+    "is held where the calculation started it.";
+
 // The tooltip of the empty sigma boxes of the axis scales that the points of a paraboloid job
 // cannot tell apart, and of the values that follow them (CalcResults::ScaleTradeSlides).
 inline constexpr const char* kOpenByScaleSlideTooltip =

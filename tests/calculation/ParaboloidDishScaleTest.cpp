@@ -418,56 +418,66 @@ TEST(ParaboloidDishScale, ARingsTradeNamesTheScalesAndTraZWhateverThePoints) {
         }
 }
 
-// With the 12-parameter preset on one ring the scales keep their start, and the pose and the shape
-// angles are fitted at that size: the cofactors are those of that fit's distance rows, placed in the
-// rows and columns the display reads for every estimated value, the scales' rows and columns 0.
-// Checked against the cofactors of a fit of the same points with the scales held.
-TEST(ParaboloidDishScale, OnARingTheTwelveParameterCofactorsAreThoseOfTheFitAtTheHeldScales) {
-    DishRecipe recipe = testing::posedRingDish(0.01);
-    recipe.seed = 10;
-    CalculationFixture f(testing::makeDishJob(recipe));
-    f.panel().selectPreset(Preset::TwelveParameter);
-    f.panel().setEstimate(kRotZ, false);
-    f.panel().setValueText(kRotZ, kHeldTurnText);
-    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-    for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-        EXPECT_TRUE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << slot;
-    // The estimated values in the cofactors' order.
-    const std::vector<int> estimated{kTraX,   kTraY,   kTraZ,  kRotX,    kRotY, kScaleX,
-                                     kScaleY, kScaleZ, kParXY, kAzimuth, kZtoXY};
-    const Matrix& Q = f.results().CofactorMatrix;
-    ASSERT_EQ(Q.rows(), 11);
-    // The fit with the scales held: its cofactors in the order of the values it fits.
-    JobState job = f.job;
-    EngineContext engine;
-    SurfaceDistanceFit held(job, engine, f.results().Weights, 1e-9);
-    held.holdScales();
-    Matrix H;
-    const DistanceFitStatistics fitted = held.distanceCofactors(H);
-    ASSERT_EQ(fitted.slots,
-              (std::vector<int>{0, kTraX, kTraY, kTraZ, kRotX, kRotY, kParXY, kAzimuth, kZtoXY}));
-    auto heldRow = [&](int slot) {
-        for (std::size_t i = 1; i < fitted.slots.size(); ++i)
-            if (fitted.slots[i] == slot) return static_cast<std::int32_t>(i);
-        return 0;
+// On one ring the scales keep their start, and the pose is fitted at that size: the cofactors are
+// those of that fit's distance rows, placed in the rows and columns the display reads for every
+// estimated value, the scales' rows and columns 0. Checked against the cofactors of a fit of the
+// same points with the scales held. (With the shape angles estimated as well, the 12-parameter
+// preset, the ring's size is one of the changes of its shape it leaves open, held along that change
+// with every column kept: ParaboloidShapeAnglesTest.)
+TEST(ParaboloidDishScale, OnARingTheCofactorsAreThoseOfTheFitAtTheHeldScales) {
+    struct Case {
+        Preset preset;
+        std::vector<int> estimated;  // in the cofactors' order
     };
-    for (std::size_t i = 0; i < estimated.size(); ++i)
-        for (std::size_t j = 0; j < estimated.size(); ++j) {
-            const std::int32_t a = heldRow(estimated[i]), b = heldRow(estimated[j]);
-            const double expected = a > 0 && b > 0 ? H(a, b) : 0.0;
-            EXPECT_NEAR(Q(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1)), expected,
-                        1e-9 * std::fabs(expected))
-                << estimated[i] << " " << estimated[j];
+    const Case cases[] = {
+        {Preset::SevenParameter, {kTraX, kTraY, kTraZ, kRotX, kRotY, kScaleXYZ}},
+        {Preset::NineParameter, {kTraX, kTraY, kTraZ, kRotX, kRotY, kScaleX, kScaleY, kScaleZ}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.estimated.size());
+        DishRecipe recipe = testing::posedRingDish(0.01);
+        recipe.seed = 10;
+        CalculationFixture f(testing::makeDishJob(recipe));
+        f.panel().selectPreset(c.preset);
+        f.panel().setEstimate(kRotZ, false);
+        f.panel().setValueText(kRotZ, kHeldTurnText);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        for (int slot : c.estimated) {
+            if (slot < kScaleX) continue;
+            EXPECT_TRUE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << slot;
         }
-    // And the display shows their sigmas for every fitted value the trade leaves.
-    const ResultDisplay d = displayOf(f);
-    for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY, kParXY, kAzimuth, kZtoXY}) {
-        if (f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) continue;
-        ASSERT_TRUE(d.paramSigma[static_cast<std::size_t>(slot)].has_value()) << slot;
-        EXPECT_NEAR(*d.paramSigma[static_cast<std::size_t>(slot)],
-                    f.results().S0 * std::sqrt(H(heldRow(slot), heldRow(slot))),
-                    1e-9 * *d.paramSigma[static_cast<std::size_t>(slot)])
-            << slot;
+        const Matrix& Q = f.results().CofactorMatrix;
+        ASSERT_EQ(Q.rows(), static_cast<std::int32_t>(c.estimated.size()));
+        // The fit with the scales held: its cofactors in the order of the values it fits.
+        JobState job = f.job;
+        EngineContext engine;
+        SurfaceDistanceFit held(job, engine, f.results().Weights, 1e-9);
+        held.holdScales();
+        Matrix H;
+        const DistanceFitStatistics fitted = held.distanceCofactors(H);
+        ASSERT_EQ(fitted.slots, (std::vector<int>{0, kTraX, kTraY, kTraZ, kRotX, kRotY}));
+        auto heldRow = [&](int slot) {
+            for (std::size_t i = 1; i < fitted.slots.size(); ++i)
+                if (fitted.slots[i] == slot) return static_cast<std::int32_t>(i);
+            return 0;
+        };
+        for (std::size_t i = 0; i < c.estimated.size(); ++i)
+            for (std::size_t j = 0; j < c.estimated.size(); ++j) {
+                const std::int32_t a = heldRow(c.estimated[i]), b = heldRow(c.estimated[j]);
+                const double expected = a > 0 && b > 0 ? H(a, b) : 0.0;
+                EXPECT_NEAR(Q(static_cast<std::int32_t>(i + 1), static_cast<std::int32_t>(j + 1)), expected,
+                            1e-9 * std::fabs(expected))
+                    << c.estimated[i] << " " << c.estimated[j];
+            }
+        // And the display shows their sigmas for every fitted value the trade leaves.
+        const ResultDisplay d = displayOf(f);
+        for (int slot : {kTraX, kTraY, kRotX, kRotY}) {
+            ASSERT_FALSE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << slot;
+            ASSERT_TRUE(d.paramSigma[static_cast<std::size_t>(slot)].has_value()) << slot;
+            EXPECT_NEAR(*d.paramSigma[static_cast<std::size_t>(slot)],
+                        f.results().S0 * std::sqrt(H(heldRow(slot), heldRow(slot))),
+                        1e-9 * *d.paramSigma[static_cast<std::size_t>(slot)])
+                << slot;
+        }
     }
 }
 

@@ -28,34 +28,46 @@ using testing::ScalePose;
 std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
 
 ScalePose poseOf(const SlotValues& p) {
-    return {p[kTraX], p[kTraY], p[kTraZ], p[kRotX], p[kRotY], p[kRotZ], p[kScaleX], p[kScaleY], p[kScaleZ]};
+    return {p[kTraX],   p[kTraY],   p[kTraZ],   p[kRotX],  p[kRotY],    p[kRotZ],
+            p[kScaleX], p[kScaleY], p[kScaleZ], p[kParXY], p[kAzimuth], p[kZtoXY]};
 }
 
+// The scales the settled fits estimate.
+enum class Scales {
+    Common,     // scale xyz
+    Axes,       // scale x, y and z
+    AxesShape,  // scale x, y and z with the shape angles (the 12-parameter preset)
+};
+
 // A settled fit of the posed dish with rot z'' held at its truth: points 1/3 of the dish's size
-// with scale xyz free, or points at its size tilted 20° against their z axis (so that they tell
-// the three axis scales apart) with scale x, y and z free.
+// with scale xyz free; points at its size tilted 20° against their z axis (so that they tell the
+// three axis scales apart) with scale x, y and z free; points on a surface that is no paraboloid (a
+// quartic term of 102 mm at r = 400 mm, which determines the shape) with all twelve parameters.
 struct SettledDish {
     DishRecipe recipe = testing::posedDish(40);
     CalculationFixture f;
-    explicit SettledDish(bool threeScales) : f(job(threeScales)) {
-        f.panel().selectPreset(threeScales ? Preset::NineParameter : Preset::SevenParameter);
+    explicit SettledDish(Scales scales) : f(job(scales)) {
+        f.panel().selectPreset(scales == Scales::Common ? Preset::SevenParameter
+                               : scales == Scales::Axes ? Preset::NineParameter
+                                                        : Preset::TwelveParameter);
         f.panel().setEstimate(kRotZ, false);
         f.panel().setValueText(kRotZ, "22.918");
     }
-    JobState job(bool threeScales) {
-        if (threeScales) {
+    JobState job(Scales scales) {
+        if (scales == Scales::Axes) {
             recipe.truth.rot[0] *= 7.0;
             recipe.truth.rot[1] *= 7.0;
         }
+        if (scales == Scales::AxesShape) recipe.quartic = 4e-9;
         JobState j = testing::makeDishJob(recipe);
-        if (!threeScales) testing::sizeDishPointsFor(j, 3.0);
+        if (scales == Scales::Common) testing::sizeDishPointsFor(j, 3.0);
         return j;
     }
 };
 
 struct Case {
     const char* name;
-    bool threeScales;
+    Scales scales;
     SlotValues relative;  // by slot
     bool shrinks;
     // Each scale's factor, as a power of 0.9 (scale x, y, z; scale xyz drives all three).
@@ -79,29 +91,35 @@ SlotValues change(double x, double y, double z, double xyz = 0.0) {
 // keeps the parameters it settled at.
 TEST(ScaleShrinkProbe, ShrinksAlongTheChangeByItsRuleAndFitsThePoseThereToItsBest) {
     const Case cases[] = {
-        {"scale xyz", false, change(0, 0, 0, 1), true, {1, 1, 1}},
+        {"scale xyz", Scales::Common, change(0, 0, 0, 1), true, {1, 1, 1}},
         {"scale xyz, the change given the other way, axis parts beside it",
-         false,
+         Scales::Common,
          change(5, -3, 2, -2),
          true,
          {1, 1, 1}},
-        {"three axis scales alike", true, change(1, 1, 1), true, {1, 1, 1}},
-        {"three axis scales along (1, 1, 2)", true, change(1, 1, 2), true, {0.75, 0.75, 1.5}},
-        {"three axis scales along (-1, -1, -2)", true, change(-1, -1, -2), true, {0.75, 0.75, 1.5}},
+        {"three axis scales alike", Scales::Axes, change(1, 1, 1), true, {1, 1, 1}},
+        {"three axis scales along (1, 1, 2)", Scales::Axes, change(1, 1, 2), true, {0.75, 0.75, 1.5}},
+        {"three axis scales along (-1, -1, -2)", Scales::Axes, change(-1, -1, -2), true, {0.75, 0.75, 1.5}},
         {"a change whose mean is just above a tenth of its largest part",
-         true,
+         Scales::Axes,
          change(1, -1, 0.4),
          true,
          {7.5, -7.5, 3}},
-        {"a change of no size", true, change(1, -1, 0), false, {0, 0, 0}},
+        {"a change of no size", Scales::Axes, change(1, -1, 0), false, {0, 0, 0}},
         {"a change whose mean is below a tenth of its largest part",
-         true,
+         Scales::Axes,
          change(1, -1, 0.25),
          false,
          {0, 0, 0}},
+        {"three axis scales alike, the shape angles held with them",
+         Scales::AxesShape,
+         change(1, 1, 1),
+         true,
+         {1, 1, 1}},
     };
-    for (bool threeScales : {false, true}) {
-        SettledDish dish(threeScales);
+    for (Scales scales : {Scales::Common, Scales::Axes, Scales::AxesShape}) {
+        const bool threeScales = scales != Scales::Common;
+        SettledDish dish(scales);
         ASSERT_EQ(dish.f.calculate(), CalcStatus::Solved);
         ASSERT_TRUE(dish.f.prompter.texts().empty()) << ::testing::PrintToString(dish.f.prompter.texts());
         JobState& job = dish.f.job;
@@ -111,7 +129,7 @@ TEST(ScaleShrinkProbe, ShrinksAlongTheChangeByItsRuleAndFitsThePoseThereToItsBes
         problem.scaleFree = false;
         const long double settledSum = problem.sum(poseOf(settled));
         for (const Case& c : cases) {
-            if (c.threeScales != threeScales) continue;
+            if (c.scales != scales) continue;
             SCOPED_TRACE(c.name);
             EngineContext engine;
             const ShrunkScales shrunk =
@@ -132,6 +150,8 @@ TEST(ScaleShrinkProbe, ShrinksAlongTheChangeByItsRuleAndFitsThePoseThereToItsBes
             if (!threeScales) {
                 EXPECT_NEAR(shrunk.params[kScaleXYZ], 0.9 * settled[kScaleXYZ], 1e-12 * settled[kScaleXYZ]);
             }
+            for (int slot = kParXY; slot <= kZtoXY; ++slot)
+                EXPECT_EQ(shrunk.params[at(slot)], settled[at(slot)]);
 
             // The best pose at the shrunk scales, found apart from the program, from the returned
             // pose, the settled one and the truth's.

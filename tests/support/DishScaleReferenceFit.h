@@ -4,8 +4,10 @@
 // foot points come from trying the profile's segments near each point, its steps from a
 // Levenberg–Marquardt iteration on the residual vectors (t − foot) with a Jacobian by central
 // differences, and its answer is the lowest sum it reaches from several starts. Nothing of the
-// program's fit is used; the rotation is built here as the program's model defines it,
-// t = T + (Rx(rot x)·Ry(rot y')·Rz(rot z''))ᵀ·diag(scale)·m.
+// program's fit is used; the rotation and the shape are built here as the program's model defines
+// them, t = T + (Rx(rot x)·Ry(rot y')·Rz(rot z''))ᵀ·K·diag(scale)·m, K the shape matrix of the angles
+// xy, Azimuth z and z to xy (rows (1, sin xy, sin zt·cos az), (0, cos xy, sin zt·sin az),
+// (0, 0, cos zt)).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -18,8 +20,9 @@
 
 namespace kal::testing {
 
-// tra x, tra y, tra z (mm), rot x, rot y', rot z'' (rad), scale x, scale y, scale z.
-using ScalePose = std::array<long double, 9>;
+// tra x, tra y, tra z (mm), rot x, rot y', rot z'' (rad), scale x, scale y, scale z, xy, Azimuth z,
+// z to xy (rad).
+using ScalePose = std::array<long double, 12>;
 
 // The nearest point of the profile polyline to (ρ, z) in the half-plane: every segment whose radii
 // come within B of ρ is tried (B the distance from a vertex next to ρ, an upper bound of the
@@ -78,12 +81,14 @@ struct DishScaleProblem {
     bool turnFree = false;     // rot z'' estimated
     bool threeScales = false;  // scale x, y, z apart; otherwise one scale in entry 6
     bool scaleFree = true;     // false: the scales stay where the start has them
+    bool shapeFree = false;    // the shape angles estimated; otherwise they stay where the start has them
 
     std::vector<std::size_t> freeValues() const {
         std::vector<std::size_t> out{0, 1, 2, 3, 4};
         if (turnFree) out.push_back(5);
         if (scaleFree) out.push_back(6);
         if (scaleFree && threeScales) out.insert(out.end(), {7, 8});
+        if (shapeFree) out.insert(out.end(), {9, 10, 11});
         return out;
     }
 
@@ -91,11 +96,18 @@ struct DishScaleProblem {
     long double sum(const ScalePose& p, std::vector<long double>* r = nullptr) const {
         const auto xyz = xyzFrame(p[3], p[4], p[5]);
         const long double scale[3] = {p[6], threeScales ? p[7] : p[6], threeScales ? p[8] : p[6]};
+        const long double sxy = std::sin(p[9]), cxy = std::cos(p[9]), szt = std::sin(p[11]),
+                          czt = std::cos(p[11]);
+        const long double shape[3][3] = {
+            {1, sxy, szt * std::cos(p[10])}, {0, cxy, szt * std::sin(p[10])}, {0, 0, czt}};
         if (r) r->clear();
         long double total = 0.0L;
         for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            const long double m[3] = {scale[0] * job.MCS_X[k], scale[1] * job.MCS_Y[k],
-                                      scale[2] * job.MCS_Z[static_cast<std::size_t>(k)]};
+            const long double scaled[3] = {scale[0] * job.MCS_X[k], scale[1] * job.MCS_Y[k],
+                                           scale[2] * job.MCS_Z[static_cast<std::size_t>(k)]};
+            long double m[3] = {0, 0, 0};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) m[i] += shape[i][j] * scaled[j];
             long double t[3];
             for (int i = 0; i < 3; ++i) {
                 t[i] = p[static_cast<std::size_t>(i)];

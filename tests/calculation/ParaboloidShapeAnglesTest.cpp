@@ -1,0 +1,243 @@
+// The paraboloid flow with the shape angles (xy, Azimuth z, z to xy) estimated: turned towards 90°
+// they flatten the points onto a plane or a line, which lies on the surface more easily than the
+// points themselves (a line on the cone past the profile's last vertex fits it exactly). The fit
+// ends in the valley of the shape it starts from, names the changes of the shape that the points
+// leave open, or is refused where it still runs flat; it never ends "Solved" flattened.
+//
+// The fits are checked against an independent fit in long double from several starts
+// (DishScaleReferenceFit.h).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calculation/ParaboloidLoop.h"
+#include "results/ResultDisplay.h"
+#include "support/CalculationFixture.h"
+#include "support/DishJob.h"
+#include "support/DishScaleReferenceFit.h"
+
+namespace kal {
+namespace {
+
+using testing::CalculationFixture;
+using testing::DishRecipe;
+using testing::DishScaleFit;
+using testing::DishScaleProblem;
+using testing::ScalePose;
+
+std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
+
+// rot z'' held at the truth's 0.4 rad, as the panel's text gives it.
+const std::string kHeldTurnText = "22.918";
+double heldTurn() { return std::stod(kHeldTurnText) * M_PI / 180.0; }
+
+ScalePose programPose(const JobState& job) {
+    const auto& p = job.Params;
+    return {p[kTraX],   p[kTraY],   p[kTraZ],   p[kRotX],  p[kRotY],    p[kRotZ],
+            p[kScaleX], p[kScaleY], p[kScaleZ], p[kParXY], p[kAzimuth], p[kZtoXY]};
+}
+
+// The truth's pose with the given scales and shape angles.
+ScalePose truthPose(const DishRecipe& r, const ScalePose& shape) {
+    ScalePose p = shape;
+    for (std::size_t i = 0; i < 3; ++i) p[i] = r.truth.tra[i];
+    p[3] = r.truth.rot[0];
+    p[4] = r.truth.rot[1];
+    p[5] = heldTurn();
+    return p;
+}
+
+ResultDisplay displayOf(CalculationFixture& f) {
+    PrevStats prev;
+    DisplayInput in;
+    in.results = &f.results();
+    in.ticks = ticksOf(f.panel());
+    in.afterCalculation = true;
+    return showResults(f.job, in, prev);
+}
+
+// The shape angles estimated with the pose: all twelve parameters, or the six of the pose and the
+// three shape angles; rot z'' held.
+void shapeAnglesTurnHeld(CalculationFixture& f, bool scales) {
+    if (scales) {
+        f.panel().selectPreset(Preset::TwelveParameter);
+    } else {
+        f.panel().selectPreset(Preset::SixParameter);
+        for (int slot : {kParXY, kAzimuth, kZtoXY}) f.panel().setEstimate(slot, true);
+    }
+    f.panel().setEstimate(kRotZ, false);
+    f.panel().setValueText(kRotZ, kHeldTurnText);
+}
+
+// |cos xy · cos z to xy|: the volume the shape matrix's unit columns span, 0 where it flattens the
+// points.
+double shapeVolume(const JobState& job) {
+    return std::fabs(std::cos(job.Params[kParXY]) * std::cos(job.Params[kZtoXY]));
+}
+
+const std::vector<int> kTwelve{kTraX,   kTraY,   kTraZ,  kRotX,    kRotY, kScaleX,
+                               kScaleY, kScaleZ, kParXY, kAzimuth, kZtoXY};
+
+// The 12-parameter preset on points of a paraboloid of revolution: the surface maps onto itself as
+// it is shifted sideways with z sheared by x or y, and as x and y are scaled by a and z by a², and
+// one ring about its axis fits it at any size and cannot tell a lean of its z axis from a shift.
+// The fit ended "Solved" with the shape angles at ±90° and the points laid on one line (s0 1e-13
+// against noise 0.01, rot y' 135°, tra z 571 mm, sigmas 0.000000), with no word or only the word
+// about a coarse profile, or was refused as running towards scale 0. It names the changes the
+// points leave open and every value that takes part, shows no sigma for them, keeps the shape near
+// the one it started from, the best pose of the independent fit at the shape shown, and s0 of the
+// rank less the open changes.
+TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenShapeInsteadOfFlatteningIt) {
+    struct Case {
+        const char* name;
+        bool ring;
+        std::uint64_t seed;
+        double tilt;
+        int open;  // changes the points leave open
+    };
+    const Case cases[] = {{"one ring", true, 9, 1.0, 5},
+                          {"one ring, other points", true, 10, 1.0, 5},
+                          {"points spread over the dish", false, 9, 1.0, 3},
+                          {"points spread over the dish tilted 20 degrees", false, 11, 7.0, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DishRecipe recipe = c.ring ? testing::posedRingDish(0.01) : testing::posedDish(40);
+        recipe.seed = c.seed;
+        recipe.truth.rot[0] *= c.tilt;
+        recipe.truth.rot[1] *= c.tilt;
+        CalculationFixture f(testing::makeDishJob(recipe));
+        shapeAnglesTurnHeld(f, true);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+        const std::string opening =
+            "The used points cannot determine \"scale x\", \"scale y\", \"scale z\", \"xy\", \"Azimuth z\", "
+            "\"z to xy\", \"tra x\", \"tra y\", \"tra z\", \"rot x\" and \"rot y'\" apart: along " +
+            std::to_string(c.open) + " changes of the shape the others make it up";
+        EXPECT_EQ(f.prompter.texts()[0].rfind(opening, 0), 0u) << f.prompter.texts()[0];
+
+        // Not flattened: the shape stays near the one it started from, and s0 is the noise's.
+        EXPECT_GT(shapeVolume(f.job), 0.999);
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot)
+            EXPECT_NEAR(f.job.Params[at(slot)], 1.0, 1e-3) << slot;
+        EXPECT_GT(f.results().S0, 0.007);
+        EXPECT_LT(f.results().S0, 0.015);
+
+        const ResultDisplay d = displayOf(f);
+        for (int slot : kTwelve) {
+            EXPECT_TRUE(f.results().OpenByShapeTrade[at(slot)]) << slot;
+            EXPECT_EQ(d.params[at(slot)].sigma, std::string()) << slot;
+            EXPECT_EQ(d.params[at(slot)].sigmaTip, std::string(kOpenByShapeTradeTooltip)) << slot;
+        }
+
+        // The best pose at the shape shown, found apart from the program.
+        DishScaleProblem problem{f.job};
+        problem.threeScales = true;
+        problem.scaleFree = false;
+        const ScalePose shown = programPose(f.job);
+        const DishScaleFit reference =
+            testing::referenceScaleFitFromStarts(problem, {shown, truthPose(recipe, shown)});
+        const long double sum = problem.sum(shown);
+        EXPECT_LE(static_cast<double>(sum), static_cast<double>(reference.sum * (1.0L + 1e-6L)));
+        // s0 of the distances less the directions the points determine (11 less the open changes).
+        const long double redundancy = f.job.IdenticalCount - (11 - c.open);
+        EXPECT_NEAR(f.results().S0, static_cast<double>(std::sqrt(sum / redundancy)), 1e-4 * f.results().S0);
+    }
+}
+
+// Where the points do determine the shape angles (the 12-parameter preset on a surface that is no
+// paraboloid, a quartic term of 26 mm at r = 400 mm; the shape angles alone on the paraboloid),
+// they are solved in the valley of the shape the fit starts from, with the sigmas of the
+// independent fit, and nothing is said. Both ended "Solved" flattened (s0 1e-12), or refused as
+// running towards scale 0.
+TEST(ParaboloidShapeAngles, ShapeAnglesThePointsDetermineAreSolvedWithTheirSigmas) {
+    struct Case {
+        const char* name;
+        bool scales;
+        double quartic;
+        std::uint64_t seed;
+    };
+    const Case cases[] = {{"12 parameters, no paraboloid", true, 4e-9, 9},
+                          {"12 parameters, no paraboloid, other points", true, 4e-9, 11},
+                          {"shape angles on a paraboloid", false, 0.0, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DishRecipe recipe = testing::posedDish(40);
+        recipe.seed = c.seed;
+        recipe.quartic = c.quartic;
+        CalculationFixture f(testing::makeDishJob(recipe));
+        shapeAnglesTurnHeld(f, c.scales);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.results().OpenByShapeTrade, (std::array<bool, kParamCount + 1>{}));
+        EXPECT_GT(shapeVolume(f.job), 0.999);
+
+        DishScaleProblem problem{f.job};
+        problem.threeScales = true;
+        problem.scaleFree = c.scales;
+        problem.shapeFree = true;
+        ScalePose start{};
+        start[6] = start[7] = start[8] = 1.0L;
+        const DishScaleFit reference =
+            testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, start), programPose(f.job)});
+        EXPECT_LE(static_cast<double>(problem.sum(programPose(f.job))),
+                  static_cast<double>(reference.sum * (1.0L + 1e-6L)));
+        const auto n = static_cast<long double>(f.job.IdenticalCount);
+        const auto u = static_cast<long double>(problem.freeValues().size());
+        EXPECT_NEAR(f.results().S0, static_cast<double>(std::sqrt(reference.sum / (n - u))),
+                    1e-4 * f.results().S0);
+
+        // Each value and its sigma against the independent fit's; Azimuth z, the direction of a lean
+        // of 0.1° or so, only by the sum.
+        const ResultDisplay d = displayOf(f);
+        const std::vector<std::size_t> free = problem.freeValues();
+        for (std::size_t i = 0; i < free.size(); ++i) {
+            const int slot = free[i] < 5   ? kTraX + static_cast<int>(free[i])
+                             : free[i] < 9 ? kScaleX + static_cast<int>(free[i]) - 6
+                                           : kParXY + static_cast<int>(free[i]) - 9;
+            if (slot == kAzimuth) continue;
+            SCOPED_TRACE(parameterCaption(slot));
+            const long double sigma = testing::referenceSigma(problem, reference, i);
+            EXPECT_NEAR(f.job.Params[at(slot)], static_cast<double>(reference.pose[free[i]]),
+                        static_cast<double>(0.05L * sigma));
+            ASSERT_TRUE(d.paramSigma[at(slot)].has_value());
+            EXPECT_NEAR(*d.paramSigma[at(slot)], static_cast<double>(sigma),
+                        0.03 * static_cast<double>(sigma));
+        }
+    }
+}
+
+// Points scattered through a ball of 100 mm lie on no surface: with the shape angles estimated the
+// fit turns them towards 90°, where the points lie flat on one line of the surface. It ended
+// "Solved" there; it is refused, saying so, and the job keeps its parameters.
+TEST(ParaboloidShapeAngles, AFitRunningTowardsAFlatShapeIsRefusedSayingWhatHappened) {
+    JobState job = testing::makeDishJob(testing::posedDish(40));
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        double m[3];
+        do {
+            for (double& e : m) e = 100.0 * unit(rng);
+        } while (std::hypot(m[0], m[1], m[2]) > 100.0);
+        m[2] += 50.0;
+        testing::placeDishPoint(job, k, m);
+    }
+    CalculationFixture f(job);
+    shapeAnglesTurnHeld(f, false);
+    const auto before = f.job.Params;
+    EXPECT_EQ(f.calculate(), CalcStatus::Refused);
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<std::string>{
+                  "The fit ran towards a flat shape: the shape angles turned the axes of the points into one "
+                  "plane or one line (xy or z to xy at 90°), which lies on the surface more easily than the "
+                  "points themselves, and a shape that flattens the points is no transformation. Check that "
+                  "the profile and the points describe the same surface, or hold xy, Azimuth z, z to xy (for "
+                  "instance at 0) and calculate again."});
+    EXPECT_EQ(f.job.Params, before);
+    EXPECT_TRUE(f.view.windowEnabled);
+}
+
+}  // namespace
+}  // namespace kal
