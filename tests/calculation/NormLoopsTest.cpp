@@ -326,9 +326,10 @@ TEST(RunL1Loop, InTheRDistModeWeighsEachPointByItsDistanceResidualAndCountsItsMe
 }
 
 // Steps whose solves end at the iteration limit (one iteration allowed; the ordinary model starts
-// every step from its seed solution): the steps show no box of their own, and the calculation ends
-// with the one message that says its solution is not converged, under both norms.
-TEST(NormLoops, StepsAtTheIterationLimitEndWithOneMessageThatSaysSo) {
+// every step from its seed solution): the steps show no box of their own. L1 ends with the one
+// message that says its solution is not converged; minimax goes on from its loop to the optimum,
+// which no solve's limit touches, and says nothing.
+TEST(NormLoops, StepsAtTheIterationLimitSayItOnceUnderL1AndNothingWhereMinimaxSettles) {
     for (const std::int16_t norm : {kNormL1, kNormMinimax}) {
         SCOPED_TRACE(norm);
         SyntheticRecipe recipe;
@@ -338,6 +339,10 @@ TEST(NormLoops, StepsAtTheIterationLimitEndWithOneMessageThatSaysSo) {
         f.job.MaxIteration = 1;
         f.panel().selectNorm(norm);
         EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+        if (norm == kNormMinimax) {
+            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+            continue;
+        }
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
         EXPECT_EQ(f.prompter.texts()[0],
                   "Calculation stopped after 1 Iterations, Convergence not reached yet!");
