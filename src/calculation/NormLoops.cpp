@@ -378,7 +378,7 @@ void splitAtTheParameters(CalcSession& s) {
 
 }  // namespace
 
-// The minimax loop as specified moves two weights by 10 % a step and stops at the first step whose
+// The minimax reweighting loop moves two weights by 10 % a step and stops at the first step whose
 // largest residual grows: it ends where that granularity allows, short of the optimum (by 14 % on a
 // median job, by a fifth on some near rot y' ±90°), and a job whose every step moves it ends at the
 // bound of its steps. From its solution the calculation goes on to the optimum by linear programming

@@ -16,9 +16,9 @@
 // calculation: L1 keeps the step with the lowest sum of absolute residuals (as it does when the
 // bound ends it), minimax the solution before the failed step.
 //
-// Where the loop as specified ends by its own rule, each goes on to its norm's optimum: L1 by
-// reweighting with bounded weights, keeping the best step seen, so that it never ends above the loop
-// as specified; minimax exactly, by linear programming on the linearised residuals (MinimaxFinish.h),
+// Where the reweighting loop ends by its own rule, each goes on to its norm's optimum: L1 by
+// reweighting with bounded weights, keeping the best step seen, so that it never ends above where the
+// loop ended; minimax exactly, by linear programming on the linearised residuals (MinimaxFinish.h),
 // after which its residuals are those of the parameters it shows. What a solve leaves open (rot x and
 // rot z'' apart at rot y' ±90°) is named for the kept solution only, not for a step on the way. An L1
 // solution whose solve stopped at the iteration limit is said so with the solver's words, once,
@@ -35,7 +35,7 @@ namespace kal {
 // 0.001 mm (L1Loop), the calculation then goes on until the sum stops falling.
 CalcStatus runL1Loop(CalcSession& s);
 
-// The minimax loop; the loop as specified stops when the largest residual changes by less than
+// The minimax loop; the reweighting loop stops when the largest residual changes by less than
 // 0.0001 mm or grows, then goes back to the weights of the step before and solves once more
 // (MinimaxLoop); the calculation then goes on to the least largest residual.
 CalcStatus runMinimaxLoop(CalcSession& s);

@@ -15,7 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,106 @@ TEST(MinimaxOptimum, TheResidualsAreThoseOfTheShownParameters) {
                 }
             }
         }
+    }
+}
+
+// A job of an ordinary kind: 8 to 60 points in a box of ±500 mm, any pose, noise of 0.01 to 0.5 mm, up
+// to three gross errors of 20 to 50 mm in directions of their own; 7 parameters in every other job.
+struct SeededJob {
+    JobState job;
+    bool scale;
+    std::string text;
+};
+
+SeededJob seededJob(std::uint64_t index) {
+    std::mt19937_64 rng(63000 + index);
+    auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    std::normal_distribution<double> g;
+    SyntheticRecipe recipe;
+    recipe.points = 8 + static_cast<std::int32_t>(uni(0, 53));
+    recipe.seed = 6300 + index;
+    for (double& t : recipe.truth.tra) t = uni(-2000, 2000);
+    for (double& r : recipe.truth.rot) r = uni(-3.1, 3.1);
+    recipe.truth.rot[1] /= 2;
+    const bool scale = index % 2 == 1;
+    if (scale) recipe.truth.scale = 1 + uni(-1e-3, 1e-3);
+    recipe.noise = uni(0.01, 0.5);
+    SeededJob s{makeSyntheticJob(recipe), scale, {}};
+    const int gross = static_cast<int>(index % 4);
+    for (int e = 0; e < gross; ++e) {
+        const std::int32_t k = 1 + static_cast<std::int32_t>(uni(0, recipe.points - 0.01));
+        const double u[3] = {g(rng), g(rng), g(rng)}, size = uni(20, 50) / std::hypot(u[0], u[1], u[2]);
+        s.job.OCS_X.set(k, s.job.OCS_X[k] + size * u[0]);
+        s.job.OCS_Y.set(k, s.job.OCS_Y[k] + size * u[1]);
+        s.job.OCS_Z[static_cast<std::size_t>(k)] += size * u[2];
+    }
+    std::ostringstream t;
+    t << "job " << index << " (" << recipe.points << " points, " << (scale ? 7 : 6) << " parameters, noise "
+      << recipe.noise << ", " << gross << " gross errors)";
+    s.text = t.str();
+    return s;
+}
+
+// Seeded jobs of the kinds above end at their optimum, with no message.
+TEST(MinimaxOptimum, SeededJobsOfOrdinaryKindsEndAtTheirOptimumWithoutAMessage) {
+    int faults = 0;
+    std::string first;
+    const std::uint64_t count = 24;
+    for (std::uint64_t index = 0; index < count; ++index) {
+        const SeededJob s = seededJob(index);
+        CalculationFixture f(s.job);
+        std::string fault;
+        if (minimaxOn(f, s.scale).calculate() != CalcStatus::Solved) fault = "not solved";
+        if (fault.empty() && !f.prompter.texts().empty()) fault = "says: " + f.prompter.texts().front();
+        const MinimaxData d = dataOf(f.job, s.scale);
+        const MinimaxReference ref = referenceMinimax(d);
+        const double value = programLargest(f.job, d), optimum = static_cast<double>(ref.value);
+        if (fault.empty() && !ref.certified) fault = "no certified reference";
+        if (fault.empty() && std::fabs(value - optimum) > 1e-4 * optimum)
+            fault = "ends at " + std::to_string(value) + " against the optimum " + std::to_string(optimum);
+        if (fault.empty()) continue;
+        ++faults;
+        if (first.empty()) first = s.text + ": " + fault;
+        std::cout << s.text << ": " << fault << "\n";
+    }
+    EXPECT_EQ(faults, 0) << faults << " of " << count << "; the first: " << first;
+}
+
+// The observations that hold the optimum switched off: the fit goes to the optimum of the others (the
+// residuals of the rows switched off are what they are). A held value keeps its typed value to the
+// last digit, and the fit with it held is no better than the one with it free.
+TEST(MinimaxOptimum, SwitchedOffObservationsTakeNoPartAndHeldValuesKeepTheirs) {
+    for (const MinimaxJob& j : {kJobs[0], kJobs[3]}) {
+        SCOPED_TRACE(j.file);
+        CalculationFixture free(readJob(j.file));
+        ASSERT_EQ(minimaxOn(free, j.scale).calculate(), CalcStatus::Solved);
+        const double freeLargest = programLargest(free.job, dataOf(free.job, j.scale));
+        // The point of the largest residual, all three of its rows off.
+        std::int32_t row = 1;
+        for (std::int32_t i = 2; i <= free.results().ObservationCount; ++i)
+            if (std::fabs(free.residual(i)) > std::fabs(free.residual(row))) row = i;
+        const std::int32_t worst = (row - 1) / 3 + 1;
+        JobState job = readJob(j.file);
+        for (std::int32_t r = 3 * worst - 2; r <= 3 * worst; ++r)
+            job.UseFlags[static_cast<std::size_t>(r)] = 0;
+        CalculationFixture f(job);
+        ASSERT_EQ(minimaxOn(f, j.scale).calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        const MinimaxData d = dataOf(f.job, j.scale);
+        const MinimaxReference ref = referenceMinimax(d);
+        ASSERT_TRUE(ref.certified);
+        const auto optimum = static_cast<double>(ref.value);
+        EXPECT_LT(optimum, freeLargest);
+        EXPECT_NEAR(programLargest(f.job, d), optimum, 1e-4 * optimum);
+
+        CalculationFixture held(readJob(j.file));
+        minimaxOn(held, j.scale);
+        held.panel().setEstimate(kRotX, false);
+        held.panel().setValueText(kRotX, "0.25");
+        ASSERT_EQ(held.calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(held.prompter.texts().empty()) << ::testing::PrintToString(held.prompter.texts());
+        EXPECT_DOUBLE_EQ(held.job.RotX(), 0.25 / held.job.AngleFactor);
+        EXPECT_GE(programLargest(held.job, dataOf(held.job, j.scale)), freeLargest * (1 - 1e-9));
     }
 }
 

@@ -161,9 +161,8 @@ TEST(RunMinimaxLoop, EquioscillatesOnSmallCases) {
     }
 }
 
-// The loop goes on from the specified steps by Lawson's reweighting, so the weights it leaves are
-// no longer powers of 1.1: they are those of the kept solution, positive on every used observation,
-// and an observation switched off stays off.
+// The weights left are those of the reweighting loop's last solve, from which the calculation went on
+// to the optimum: positive on every used observation, and an observation switched off stays off.
 TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZero) {
     CalculationFixture l2(withOutliers());
     l2.job.UseFlags[4] = 0;

@@ -3,17 +3,18 @@
 // parameters (the common scale s estimated or 1), and of the offset-vector model, OCS ≈ T + Q·MCS + F·v
 // with each point's robot frame F and the offset vector v: the least largest |residual| over the used
 // coordinates. Its own model and algebra in long double, nothing of the program, and none of its
-// method: the program takes linear programmes in a trust region; this takes
-// - several starts: the closed-form least-squares fit (Horn's quaternion, SimilarityReferenceFit.h),
-//   then a least-squares fit of every unknown, and copies of it turned by a few hundredths of a radian;
-// - from each, Lawson's reweighting (w_i := w_i·|r_i|, normalised), each weighted fit a Gauss–Newton
-//   iteration to its end, keeping the pose of the least largest residual;
-// - the vertex: the optimum of a minimax fit of u unknowns generically lies where u + 1 residuals reach
-//   the largest size with their signs. Every set of u + 1 among the largest residuals of that pose is
-//   solved by Newton's method for r_k(p) = s_k·t, and a solution counts only where no other residual
-//   exceeds t and it is certified: multipliers λ_k ≥ 0 with Σ λ_k s_k ∇r_k = 0 and Σ λ_k = 1 exist, so
-//   that no step lowers all u + 1 at once (a strict local minimum).
-// The lowest certified vertex over all starts is the reference; `certified` says one was found.
+// method: the program takes linear programmes in a trust region from its reweighting loop; this
+// takes, from several starts (the closed-form least-squares fit of Horn's quaternion,
+// SimilarityReferenceFit.h, then a least-squares fit of every unknown, and copies of it turned by a few
+// hundredths of a radian), the logarithmic barrier of the problem min t subject to −t ≤ r_i(p) ≤ t:
+//     t − μ·Σ_i [log(t − r_i) + log(t + r_i)],
+// minimised by Newton's method with the residuals' exact first and second derivatives and a line
+// search that keeps every point inside, for μ falling tenfold until 2·m·μ (m rows), a bound of what
+// the barrier's minimum lies above the optimum, is below 1e-10 of t, or the barriers become too steep
+// for long double to minimise. It needs no guess of which residuals hold the optimum, so it finds
+// optima held by fewer residuals than unknowns + 1 as well (a translation that no largest residual
+// constrains, curvature of the rotation). The lowest over all starts is the reference; `certified`
+// says that a barrier whose bound is below 1e-6 of t was minimised to its end.
 // The rotation is taken as turns about the OCS axes (no angle sequence, so no singular position).
 #include <algorithm>
 #include <array>
@@ -229,230 +230,6 @@ inline std::vector<std::vector<std::vector<LD>>> hessians(const MinimaxData& d, 
     return H;
 }
 
-// A basis of the null space of D (rows × u), by elimination with partial pivoting.
-inline std::vector<std::vector<LD>> nullSpace(std::vector<std::vector<LD>> D, std::size_t u) {
-    std::vector<std::size_t> pivotColumns;
-    std::size_t row = 0;
-    for (std::size_t c = 0; c < u && row < D.size(); ++c) {
-        std::size_t best = row;
-        for (std::size_t r = row + 1; r < D.size(); ++r)
-            if (std::fabs(D[r][c]) > std::fabs(D[best][c])) best = r;
-        if (!(std::fabs(D[best][c]) > 1e-18L)) continue;
-        std::swap(D[best], D[row]);
-        const LD pivot = D[row][c];
-        for (LD& x : D[row]) x /= pivot;
-        for (std::size_t r = 0; r < D.size(); ++r) {
-            if (r == row) continue;
-            const LD f = D[r][c];
-            for (std::size_t x = 0; x < u; ++x) D[r][x] -= f * D[row][x];
-        }
-        pivotColumns.push_back(c);
-        ++row;
-    }
-    std::vector<std::vector<LD>> Z;
-    for (std::size_t c = 0; c < u; ++c) {
-        if (std::find(pivotColumns.begin(), pivotColumns.end(), c) != pivotColumns.end()) continue;
-        std::vector<LD> z(u, 0);
-        z[c] = 1;
-        for (std::size_t r = 0; r < pivotColumns.size(); ++r) z[pivotColumns[r]] = -D[r][c];
-        Z.push_back(z);
-    }
-    return Z;
-}
-
-// Whether a symmetric matrix is positive semi-definite to rounding (Cholesky with a small floor).
-inline bool semiDefinite(std::vector<std::vector<LD>> A) {
-    const std::size_t n = A.size();
-    LD scale = 0;
-    for (std::size_t i = 0; i < n; ++i) scale = std::max(scale, std::fabs(A[i][i]));
-    const LD floor = 1e-12L * (scale + 1e-300L);
-    for (std::size_t c = 0; c < n; ++c) {
-        LD diag = A[c][c];
-        for (std::size_t k = 0; k < c; ++k) diag -= A[c][k] * A[c][k];
-        if (diag < -floor) return false;
-        const LD root = std::sqrt(std::max(diag, floor));
-        A[c][c] = root;
-        for (std::size_t r = c + 1; r < n; ++r) {
-            LD x = A[r][c];
-            for (std::size_t k = 0; k < c; ++k) x -= A[r][k] * A[c][k];
-            A[r][c] = x / root;
-        }
-    }
-    return true;
-}
-
-// The minimum of t with s_k·r_k(p) = t for the rows k of `set` (with their signs), by Newton's method on
-// its optimality conditions
-//     Σ λ_k s_k ∇r_k = 0,  Σ λ_k = 1,  s_k r_k(p) = t,
-// with the residuals' second derivatives (hessians), from p. False where it does not converge.
-inline bool solveActiveSet(const MinimaxData& d, const std::vector<Row>& rows,
-                           const std::vector<std::size_t>& set, const std::vector<LD>& signs, MinimaxPose& p,
-                           LD& t, std::vector<LD>& lambda) {
-    const std::size_t u = static_cast<std::size_t>(d.unknowns()), n = set.size(), size = u + 1 + n;
-    std::vector<Row> sub;
-    for (std::size_t k : set) sub.push_back(rows[k]);
-    // Start: t the mean of s_k·r_k; λ nearest to stationary with Σ λ = 1.
-    lambda.assign(n, 1.0L / static_cast<LD>(n));
-    {
-        const auto r = residuals(d, sub, p);
-        const auto J = jacobian(d, sub, p);
-        t = 0;
-        for (std::size_t k = 0; k < n; ++k) t += signs[k] * r[k] / static_cast<LD>(n);
-        std::vector<std::vector<LD>> A(n + 1, std::vector<LD>(n + 1, 0));
-        std::vector<LD> b(n + 1, 0), x;
-        for (std::size_t k = 0; k < n; ++k) {
-            for (std::size_t l = 0; l < n; ++l)
-                for (std::size_t c = 0; c < u; ++c) A[k][l] += signs[k] * J[k][c] * signs[l] * J[l][c];
-            A[k][n] = A[n][k] = 1;
-        }
-        b[n] = 1;
-        if (solveDense(A, b, x)) lambda.assign(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    bool converged = false;
-    for (int it = 0; it < 40 && !converged; ++it) {
-        const auto r = residuals(d, sub, p);
-        const auto J = jacobian(d, sub, p);
-        const auto H = hessians(d, sub, p);
-        std::vector<std::vector<LD>> A(size, std::vector<LD>(size, 0));
-        std::vector<LD> b(size, 0);
-        LD worst = 0;
-        for (std::size_t c = 0; c < u; ++c) {
-            LD g = 0;
-            for (std::size_t k = 0; k < n; ++k) {
-                g += lambda[k] * signs[k] * J[k][c];
-                for (std::size_t e = 0; e < u; ++e) A[c][e] += lambda[k] * signs[k] * H[k][c][e];
-                A[c][u + 1 + k] = signs[k] * J[k][c];
-            }
-            b[c] = -g;
-            worst = std::max(worst, std::fabs(g) * (1 + std::fabs(t)));
-        }
-        LD sum = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            sum += lambda[k];
-            A[u][u + 1 + k] = -1;
-            for (std::size_t c = 0; c < u; ++c) A[u + 1 + k][c] = signs[k] * J[k][c];
-            A[u + 1 + k][u] = -1;
-            b[u + 1 + k] = -(signs[k] * r[k] - t);
-            worst = std::max(worst, std::fabs(b[u + 1 + k]));
-        }
-        b[u] = -(1 - sum);
-        worst = std::max(worst, std::fabs(b[u]) * std::fabs(t));
-        if (worst <= 1e-15L * (1 + std::fabs(t))) {
-            converged = true;
-            break;
-        }
-        // A value the set's residuals do not depend on (the translation along an axis none of them
-        // lies on) leaves the optimum open along it: a touch of damping keeps it where it stands.
-        LD scale = 0;
-        for (const auto& row : A)
-            for (LD e : row) scale = std::max(scale, std::fabs(e));
-        for (std::size_t c = 0; c < u; ++c) A[c][c] += 1e-16L * scale;
-        std::vector<LD> x;
-        if (!solveDense(A, b, x)) return false;
-        p = moved(d, p, std::vector<LD>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(u)));
-        t += x[u];
-        for (std::size_t k = 0; k < n; ++k) lambda[k] += x[u + 1 + k];
-    }
-    return converged;
-}
-
-// Whether the second derivatives of Σ λ_k s_k r_k are positive semi-definite on the steps that keep the
-// set's residuals equal (there are none with u + 1 independent ones): no step lowers them all.
-inline bool secondOrderHolds(const MinimaxData& d, const std::vector<Row>& rows,
-                             const std::vector<std::size_t>& set, const std::vector<LD>& signs,
-                             const std::vector<LD>& lambda, const MinimaxPose& p) {
-    const std::size_t u = static_cast<std::size_t>(d.unknowns()), n = set.size();
-    std::vector<Row> sub;
-    for (std::size_t k : set) sub.push_back(rows[k]);
-    const auto J = jacobian(d, sub, p);
-    const auto H = hessians(d, sub, p);
-    std::vector<std::vector<LD>> D;
-    for (std::size_t k = 1; k < n; ++k) {
-        std::vector<LD> row(u);
-        for (std::size_t c = 0; c < u; ++c) row[c] = signs[k] * J[k][c] - signs[0] * J[0][c];
-        D.push_back(row);
-    }
-    const auto Z = nullSpace(D, u);
-    std::vector<std::vector<LD>> W(u, std::vector<LD>(u, 0)), reduced(Z.size(), std::vector<LD>(Z.size(), 0));
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t a = 0; a < u; ++a)
-            for (std::size_t b = 0; b < u; ++b) W[a][b] += lambda[k] * signs[k] * H[k][a][b];
-    for (std::size_t i = 0; i < Z.size(); ++i)
-        for (std::size_t j = 0; j < Z.size(); ++j)
-            for (std::size_t a = 0; a < u; ++a)
-                for (std::size_t b = 0; b < u; ++b) reduced[i][j] += Z[i][a] * W[a][b] * Z[j][b];
-    return semiDefinite(reduced);
-}
-
-// The optimum near `near` by exchange: the set starts as the `first` largest residuals there; each
-// round solves the set's optimum (solveActiveSet), drops a row whose multiplier is negative, or, where
-// another residual exceeds t, takes that row in: beside fewer than u + 1 it joins, else it replaces
-// the row whose multiplier reaches 0 first as the new row's grows (the exchange of the linear case).
-// Certified where no multiplier is negative, no residual exceeds t and the second derivatives hold.
-inline bool exchangeToOptimum(const MinimaxData& d, const std::vector<Row>& rows, const MinimaxPose& near,
-                              std::size_t first, MinimaxPose& out, LD& value) {
-    const std::size_t u = static_cast<std::size_t>(d.unknowns());
-    auto r = residuals(d, rows, near);
-    std::vector<std::size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return std::fabs(r[a]) > std::fabs(r[b]); });
-    std::vector<std::size_t> set(order.begin(),
-                                 order.begin() + static_cast<std::ptrdiff_t>(std::min(first, rows.size())));
-    std::vector<LD> signs;
-    for (std::size_t x : set) signs.push_back(r[x] < 0 ? -1.0L : 1.0L);
-    MinimaxPose p = near;
-    for (int round = 0; round < 60; ++round) {
-        LD t = 0;
-        std::vector<LD> lambda;
-        if (!solveActiveSet(d, rows, set, signs, p, t, lambda) || t < 0) return false;
-        const std::size_t low =
-            static_cast<std::size_t>(std::min_element(lambda.begin(), lambda.end()) - lambda.begin());
-        if (lambda[low] < -1e-10L) {
-            set.erase(set.begin() + static_cast<std::ptrdiff_t>(low));
-            signs.erase(signs.begin() + static_cast<std::ptrdiff_t>(low));
-            continue;
-        }
-        r = residuals(d, rows, p);
-        std::size_t worst = rows.size();
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            if (std::find(set.begin(), set.end(), k) == set.end() &&
-                (worst == rows.size() || std::fabs(r[k]) > std::fabs(r[worst])))
-                worst = k;
-        if (worst == rows.size() || std::fabs(r[worst]) <= t * (1 + 1e-12L) + 1e-15L) {
-            if (!secondOrderHolds(d, rows, set, signs, lambda, p)) return false;
-            out = p, value = largest(r);
-            return true;
-        }
-        const LD sign = r[worst] < 0 ? -1.0L : 1.0L;
-        if (set.size() >= u + 1) {
-            // a_new = Σ β_k a_k with a_k = (s_k ∇r_k, 1): the row whose λ_k / β_k is least leaves.
-            std::vector<Row> sub;
-            for (std::size_t k : set) sub.push_back(rows[k]);
-            const auto J = jacobian(d, sub, p);
-            const auto Jn = jacobian(d, std::vector<Row>{rows[worst]}, p);
-            const std::size_t n = set.size();
-            std::vector<std::vector<LD>> A(u + 1, std::vector<LD>(n, 0));
-            std::vector<LD> b(u + 1, 1), beta;
-            for (std::size_t c = 0; c < u; ++c) {
-                for (std::size_t k = 0; k < n; ++k) A[c][k] = signs[k] * J[k][c];
-                b[c] = sign * Jn[0][c];
-            }
-            for (std::size_t k = 0; k < n; ++k) A[u][k] = 1;
-            if (n != u + 1 || !solveDense(A, b, beta)) return false;
-            std::size_t leave = n;
-            for (std::size_t k = 0; k < n; ++k)
-                if (beta[k] > 1e-15L && (leave == n || lambda[k] / beta[k] < lambda[leave] / beta[leave]))
-                    leave = k;
-            if (leave == n) return false;
-            set[leave] = worst, signs[leave] = sign;
-        } else {
-            set.push_back(worst), signs.push_back(sign);
-        }
-    }
-    return false;
-}
-
 // The start poses: the closed-form least-squares fit (for the offset-vector model with v = 0), then a
 // least-squares fit of every unknown, and turned copies of that.
 inline std::vector<MinimaxPose> starts(const MinimaxData& d, const std::vector<Row>& rows, int count,
@@ -492,23 +269,89 @@ inline std::vector<MinimaxPose> starts(const MinimaxData& d, const std::vector<R
     return out;
 }
 
-// Lawson's reweighting from p, keeping the pose of the least largest residual.
-inline MinimaxPose lawson(const MinimaxData& d, const std::vector<Row>& rows, MinimaxPose p, int steps) {
-    std::vector<LD> w(rows.size(), 1);
-    p = weightedFit(d, rows, w, p);
-    MinimaxPose best = p;
-    LD bestValue = largest(residuals(d, rows, p));
-    for (int step = 0; step < steps; ++step) {
-        const auto r = residuals(d, rows, p);
-        LD sum = 0;
-        for (std::size_t k = 0; k < rows.size(); ++k) sum += (w[k] *= std::fabs(r[k]));
-        if (!(sum > 0)) break;
-        for (LD& x : w) x = std::max(x / sum, 1e-30L);
-        p = weightedFit(d, rows, w, p);
-        const LD v = largest(residuals(d, rows, p));
-        if (v < bestValue) bestValue = v, best = p;
+// The barrier's minimum for falling μ from p (see the top): p and the largest |residual| it ends with;
+// false where a barrier could not be minimised to its end.
+inline bool barrierMinimax(const MinimaxData& d, const std::vector<Row>& rows, MinimaxPose& p, LD& value) {
+    const std::size_t u = static_cast<std::size_t>(d.unknowns()), n = u + 1, m = rows.size();
+    LD t = largest(residuals(d, rows, p));
+    value = t;
+    if (!(t > 0)) return true;
+    t *= 1.05L;
+    LD mu = t / static_cast<LD>(2 * m), gap = std::numeric_limits<LD>::infinity();
+    // φ at (q, t), or infinity outside.
+    auto phi = [&](const MinimaxPose& q, LD tq, LD muq) {
+        const auto r = residuals(d, rows, q);
+        LD f = tq;
+        for (LD x : r) {
+            if (!(tq - x > 0) || !(tq + x > 0)) return std::numeric_limits<LD>::infinity();
+            f -= muq * (std::log(tq - x) + std::log(tq + x));
+        }
+        return f;
+    };
+    for (int stage = 0; stage < 80; ++stage) {
+        bool centred = false;
+        for (int it = 0; it < 200 && !centred; ++it) {
+            const auto r = residuals(d, rows, p);
+            const auto J = jacobian(d, rows, p);
+            const auto H = hessians(d, rows, p);
+            std::vector<LD> g(n, 0);
+            std::vector<std::vector<LD>> A(n, std::vector<LD>(n, 0));
+            g[u] = 1;
+            for (std::size_t k = 0; k < m; ++k) {
+                const LD a = t - r[k], b = t + r[k];
+                // −log(t − r): (−∇r, 1); −log(t + r): (∇r, 1).
+                for (std::size_t x = 0; x < u; ++x) g[x] += mu * J[k][x] * (1 / a - 1 / b);
+                g[u] -= mu * (1 / a + 1 / b);
+                std::vector<LD> minus(n), plus(n);
+                for (std::size_t x = 0; x < u; ++x) minus[x] = -J[k][x], plus[x] = J[k][x];
+                minus[u] = plus[u] = 1;
+                for (std::size_t x = 0; x < n; ++x)
+                    for (std::size_t y = 0; y < n; ++y)
+                        A[x][y] += mu * (minus[x] * minus[y] / (a * a) + plus[x] * plus[y] / (b * b));
+                for (std::size_t x = 0; x < u; ++x)
+                    for (std::size_t y = 0; y < u; ++y) A[x][y] += mu * H[k][x][y] * (1 / a - 1 / b);
+            }
+            // Newton's step, damped where the second derivatives of the rotation make it no descent.
+            std::vector<LD> step;
+            LD decrement = -1;
+            for (LD damping = 0; damping < 1e30L && !(decrement > 0);
+                 damping = damping > 0 ? damping * 10 : 1e-12L) {
+                auto D = A;
+                LD scale = 0;
+                for (std::size_t x = 0; x < n; ++x) scale = std::max(scale, std::fabs(A[x][x]));
+                for (std::size_t x = 0; x < n; ++x) D[x][x] += damping * scale;
+                std::vector<LD> minusG(n);
+                for (std::size_t x = 0; x < n; ++x) minusG[x] = -g[x];
+                if (!solveDense(D, minusG, step)) continue;
+                decrement = 0;
+                for (std::size_t x = 0; x < n; ++x) decrement -= g[x] * step[x];
+            }
+            if (!(decrement > 0)) return false;
+            // Centred to far below the gap μ leaves: Newton's decrement of φ / μ below 1e-12.
+            if (decrement / 2 <= 1e-12L * mu) {
+                centred = true;
+                break;
+            }
+            const LD before = phi(p, t, mu);
+            LD s = 1;
+            bool taken = false;
+            for (int half = 0; half < 80 && !taken; ++half, s /= 2) {
+                std::vector<LD> x(u);
+                for (std::size_t k = 0; k < u; ++k) x[k] = s * step[k];
+                const MinimaxPose q = moved(d, p, x);
+                const LD tq = t + s * step[u];
+                if (phi(q, tq, mu) <= before - s * decrement / 4) p = q, t = tq, taken = true;
+            }
+            if (!taken) centred = true;  // no step lowers φ beyond its rounding
+        }
+        value = largest(residuals(d, rows, p));
+        // The last barrier minimised to its end bounds what the value lies above the optimum by its gap.
+        if (!centred) return gap <= 1e-6L * t;
+        gap = 2 * static_cast<LD>(m) * mu;
+        if (gap <= 1e-10L * t) return true;
+        mu /= 10;
     }
-    return best;
+    return false;
 }
 
 }  // namespace minimax_reference
@@ -529,20 +372,11 @@ inline long double largestResidual(const MinimaxData& d, const MinimaxPose& p) {
 inline MinimaxReference referenceMinimax(const MinimaxData& d, int startCount = 4, std::uint64_t seed = 7) {
     using namespace minimax_reference;
     const std::vector<Row> rows = usedRows(d);
-    const std::size_t size = static_cast<std::size_t>(d.unknowns()) + 1;
     MinimaxReference ref;
-    for (const MinimaxPose& start : starts(d, rows, startCount, seed)) {
-        const MinimaxPose near = lawson(d, rows, start, 150);
-        const auto r = residuals(d, rows, near);
-        if (!ref.certified && largest(r) < ref.value) ref.value = largest(r), ref.pose = near;
-        // From the u + 1 largest residuals, and from fewer where that fails.
-        for (std::size_t first = size; first >= 2; --first) {
-            MinimaxPose p;
-            LD value = 0;
-            if (!exchangeToOptimum(d, rows, near, first, p, value)) continue;
-            if (!ref.certified || value < ref.value) ref.value = value, ref.pose = p, ref.certified = true;
-            break;
-        }
+    for (MinimaxPose p : starts(d, rows, startCount, seed)) {
+        LD value = 0;
+        const bool ended = barrierMinimax(d, rows, p, value);
+        if (value < ref.value) ref.value = value, ref.pose = p, ref.certified = ended;
     }
     return ref;
 }
