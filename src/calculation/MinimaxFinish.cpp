@@ -233,8 +233,13 @@ MinimaxFinish finishMinimax(CalcSession& s, bool rDistMode, const std::vector<st
                 for (std::size_t q = 0; q < p; ++q)
                     dx(static_cast<std::int32_t>(part[q] + 1), 1) = lp.y[q] * region / scale[part[q]];
                 const Parameters before(job);
-                applyStep(job, states, lay, dx, turns);
-                const double trial = rows.largest();
+                double trial = f;
+                try {
+                    applyStep(job, states, lay, dx, turns);
+                    trial = rows.largest();
+                } catch (const NumericError&) {
+                    // A step the model cannot take (a point at distance 0 in the R Dist mode): shorter.
+                }
                 if (trial < f) {
                     const double gained = (f - trial) / promised;
                     f = trial;

@@ -38,9 +38,10 @@ struct MinimaxFinish {
 // Takes the job's parameters to the minimax optimum as described above, at most `maxSteps` steps.
 // `used` are the observations that take part: rows of the residuals, or in the R Dist mode
 // (`rDistMode`) points, whose distance residual is their one observation. `shown(step, largest)` is
-// called after every step that was taken. The residuals in s.results are left as they were; a
-// failure (NumericError: a point at distance 0 in the R Dist mode) leaves the parameters as it found
-// them and propagates.
+// called after every step that was taken. A step the model cannot take counts as one that does not
+// lower the largest residual. The residuals in s.results are left as they were; a failure at the
+// parameters it starts from (NumericError: a point at distance 0 in the R Dist mode) leaves them as it
+// found them and propagates.
 MinimaxFinish finishMinimax(CalcSession& s, bool rDistMode, const std::vector<std::int32_t>& used,
                             std::int32_t maxSteps, const std::function<void(std::int32_t, double)>& shown);
 

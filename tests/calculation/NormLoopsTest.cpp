@@ -184,6 +184,39 @@ TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZ
     EXPECT_LT(worst, worstL2);
 }
 
+// STOP ends the reweighting loop after its current step (the undo and the last solve still run), or
+// the finish after its current step: the calculation ends Stopped, says nothing, and shows the
+// residuals of the parameters it ends with. With the loop bounded at 3 steps, step 2 is the loop's and
+// any step from 4 on the finish's.
+TEST(RunMinimaxLoop, StopEndsTheLoopOrItsFinishAfterTheCurrentStep) {
+    for (const int from : {2, 4}) {
+        SCOPED_TRACE(from);
+        CalculationFixture f(withOutliers());
+        f.flow->setLoopCap(3);
+        f.panel().selectNorm(kNormMinimax);
+        std::string stoppedAt;
+        f.progress.onPanel = [&](int panel, const std::string& text) {
+            const std::string prefix = "Loo Iterat.: ";
+            if (panel != 6 || !stoppedAt.empty() || text.rfind(prefix, 0) != 0) return;
+            if (std::stoi(text.substr(prefix.size())) < from) return;
+            stoppedAt = text;
+            f.flow->requestStop();
+        };
+        EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.progress.panels[6], stoppedAt);
+        EXPECT_FALSE(f.job.StopFlag);
+        JobState shown = f.job;
+        shown.RotXSeed = shown.RotX(), shown.RotYSeed = shown.RotY(), shown.RotZSeed = shown.RotZ();
+        for (std::int32_t k = 1; k <= f.job.IdenticalCount; ++k) {
+            double t[3];
+            transformPoint(shown, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)],
+                           t[0], t[1], t[2]);
+            EXPECT_NEAR(f.residual(3 * k - 2), t[0] - f.job.OCS_X[k], 1e-9) << k;
+        }
+    }
+}
+
 TEST(RunMinimaxLoop, StopsAtItsBoundWithAMessage) {
     SyntheticRecipe recipe;
     recipe.points = 12;
