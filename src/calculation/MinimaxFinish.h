@@ -19,7 +19,9 @@
 // stands, each step short and only downhill, so that they stay in its valley.
 //
 // Cost per step: one pass over the points for the rows (O(n·u)), one for the trial's residuals, and a
-// linear programme of u + 1 rows that prices the m used observations a few times u over (O(m·u²)).
+// linear programme of u + 1 rows that prices the used observations that can reach its optimum a few
+// times u over (O(m·u²) at most; near the optimum, where the region is small, only the few at the top
+// take part).
 #include <cstdint>
 #include <functional>
 #include <vector>
