@@ -186,8 +186,7 @@ TEST(NormLoopsNearGimbal, SeededL1JobsEndAtTheirOptimumWithOneHonestMessageAtMos
 }
 
 TEST(NormLoopsNearGimbal, SeededMinimaxJobsEndAtTheirOptimumWithOneHonestMessageAtMost) {
-    // Lawson's reweighting falls slowly towards the end: within some 1e-3 of the optimum.
-    runSeededTable(kNormMinimax, 12, 5e-3);
+    runSeededTable(kNormMinimax, 12, 1e-4);
 }
 
 // Every weighted fit of the loop stops at the iteration limit: the loop goes on from where each
