@@ -22,18 +22,6 @@ constexpr double kRoundingShare = 1e-13;
 // The region grows to at most this many times the largest residual at the start.
 constexpr double kWidestRegion = 10.0;
 
-// The parameters with the working copy of the rotation, to go back to exactly.
-struct Parameters {
-    std::array<double, kParamCount + 1> params;
-    double rotXSeed, rotYSeed, rotZSeed;
-    explicit Parameters(const JobState& job)
-        : params(job.Params), rotXSeed(job.RotXSeed), rotYSeed(job.RotYSeed), rotZSeed(job.RotZSeed) {}
-    void restore(JobState& job) const {
-        job.Params = params;
-        job.RotXSeed = rotXSeed, job.RotYSeed = rotYSeed, job.RotZSeed = rotZSeed;
-    }
-};
-
 // The centroids of the identical points where a translation is estimated (the solver's frame), else
 // the origin itself; `size` the points' largest coordinate from it.
 PointOrigin localOrigin(const JobState& job, const DesignLayout& lay, double& size) {
@@ -180,7 +168,7 @@ MinimaxFinish finishMinimax(CalcSession& s, bool rDistMode, const std::vector<st
     double size = 0.0;
     const PointOrigin origin = localOrigin(job, lay, size);
     const bool turns = allAnglesEstimated(lay);
-    const Parameters atStart(job);
+    const ParameterSnapshot atStart(job);
     bool moved = false;
     try {
         reduceTranslation(job, origin, lay);
@@ -232,7 +220,7 @@ MinimaxFinish finishMinimax(CalcSession& s, bool rDistMode, const std::vector<st
                 Matrix dx(rows.unknowns(), 1);
                 for (std::size_t q = 0; q < p; ++q)
                     dx(static_cast<std::int32_t>(part[q] + 1), 1) = lp.y[q] * region / scale[part[q]];
-                const Parameters before(job);
+                const ParameterSnapshot before(job);
                 double trial = f;
                 try {
                     applyStep(job, states, lay, dx, turns);
@@ -287,7 +275,7 @@ void residualsAtTheParameters(CalcSession& s) {
     double size = 0.0;
     const PointOrigin origin = localOrigin(job, lay, size);
     const std::int32_t n = job.IdenticalCount;
-    const Parameters shown(job);
+    const ParameterSnapshot shown(job);
     Matrix v(3 * n, 1);
     try {
         reduceTranslation(job, origin, lay);

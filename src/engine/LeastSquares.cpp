@@ -600,19 +600,6 @@ bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Ma
     return open;
 }
 
-struct Snapshot {
-    std::array<double, kParamCount + 1> params;
-    double rotXSeed, rotYSeed, rotZSeed;
-    explicit Snapshot(const JobState& job)
-        : params(job.Params), rotXSeed(job.RotXSeed), rotYSeed(job.RotYSeed), rotZSeed(job.RotZSeed) {}
-    void restore(JobState& job) const {
-        job.Params = params;
-        job.RotXSeed = rotXSeed;
-        job.RotYSeed = rotYSeed;
-        job.RotZSeed = rotZSeed;
-    }
-};
-
 // The fits with several valleys get the start search and the step control. The other models keep
 // the plain iteration.
 bool isGuarded(const DesignLayout& lay) { return hasSeveralValleys(lay); }
@@ -770,7 +757,7 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
                  bool& plain) {
     const std::int32_t nU = lay.nU;
     const double base = step.squareSum();
-    const Snapshot saved(job);
+    const ParameterSnapshot saved(job);
     auto squaresAfter = [&](const Matrix& dx) {
         double sum = std::numeric_limits<double>::infinity();
         try {
@@ -1066,7 +1053,7 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
     if (nObs != 3 * n || P.rows() < nObs || P.cols() < 1)
         throw std::invalid_argument("CalcHelmert: nObs or the weights do not fit the identical points");
 
-    const Snapshot before(job);
+    const ParameterSnapshot before(job);
     try {
         const DesignLayout firstLayout = decideDesignLayout(job, ctx.controls, ParamState);
         double largestCoordinate = 0.0;
@@ -1086,7 +1073,7 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
         // The fits with several valleys start from the best fit the start search finds; a normal
         // matrix that is singular at one start then says nothing about the points when another
         // start had a regular one.
-        const Snapshot atStart(job);
+        const ParameterSnapshot atStart(job);
         auto searched = [&] {
             atStart.restore(job);
             const StartSearchResult found = searchStarts(job, firstLayout, P);

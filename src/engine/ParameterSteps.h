@@ -3,6 +3,7 @@
 // taken at a local origin of the points, PointOrigin) and the corrections it adds, to the angles or
 // as turns of the rotation about the OCS axes. The least-squares solver and the minimax finish share
 // them, so that both work in one frame and move the parameters alike.
+#include <array>
 #include <cstdint>
 
 #include "engine/DesignMatrix.h"
@@ -11,6 +12,21 @@
 #include "shared/Matrix.h"
 
 namespace kal {
+
+// The parameters with the working copy of the rotation, to go back to exactly (a rejected step, a
+// failed solve).
+struct ParameterSnapshot {
+    std::array<double, kParamCount + 1> params;
+    double rotXSeed, rotYSeed, rotZSeed;
+    explicit ParameterSnapshot(const JobState& job)
+        : params(job.Params), rotXSeed(job.RotXSeed), rotYSeed(job.RotYSeed), rotZSeed(job.RotZSeed) {}
+    void restore(JobState& job) const {
+        job.Params = params;
+        job.RotXSeed = rotXSeed;
+        job.RotYSeed = rotYSeed;
+        job.RotZSeed = rotZSeed;
+    }
+};
 
 // The column of rot x among the unknowns (1-based): the estimated translations come first.
 std::int32_t firstAngleColumn(const DesignLayout& lay);

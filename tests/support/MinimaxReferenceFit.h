@@ -36,25 +36,6 @@ using LD = long double;
 using M3 = std::array<std::array<LD, 3>, 3>;
 using V3 = std::array<LD, 3>;
 
-inline M3 times(const M3& a, const M3& b) {
-    M3 c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-
-// The turn by the rotation vector w (Rodrigues).
-inline M3 turnBy(LD w0, LD w1, LD w2) {
-    const LD angle = std::sqrt(w0 * w0 + w1 * w1 + w2 * w2);
-    M3 r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    if (!(angle > 0)) return r;
-    const LD k0 = w0 / angle, k1 = w1 / angle, k2 = w2 / angle;
-    const LD c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    return {{{c + k0 * k0 * t, k0 * k1 * t - k2 * s, k0 * k2 * t + k1 * s},
-             {k1 * k0 * t + k2 * s, c + k1 * k1 * t, k1 * k2 * t - k0 * s},
-             {k2 * k0 * t - k1 * s, k2 * k1 * t + k0 * s, c + k2 * k2 * t}}};
-}
 }  // namespace minimax_reference
 
 struct MinimaxData {
@@ -156,7 +137,7 @@ inline std::vector<std::vector<LD>> jacobian(const MinimaxData& d, const std::ve
 inline MinimaxPose moved(const MinimaxData& d, const MinimaxPose& p, const std::vector<LD>& x) {
     MinimaxPose q = p;
     for (std::size_t a = 0; a < 3; ++a) q.T[a] += x[a];
-    q.Q = times(turnBy(x[3], x[4], x[5]), p.Q);
+    q.Q = times3(turnByVector<LD>(x[3], x[4], x[5]), p.Q);
     std::size_t next = 6;
     if (d.scale) q.s += x[next++];
     if (d.offset())
@@ -258,7 +239,7 @@ inline std::vector<MinimaxPose> starts(const MinimaxData& d, const std::vector<R
         for (std::size_t a = 0; a < 3; ++a) centre[a] += x[a] / static_cast<LD>(d.m.size());
     for (int k = 1; k < count; ++k) {
         MinimaxPose p = l2;
-        p.Q = times(turnBy(g(rng), g(rng), g(rng)), l2.Q);
+        p.Q = times3(turnByVector<LD>(g(rng), g(rng), g(rng)), l2.Q);
         // Turned about the points' centre: their centre lands where it did.
         for (int a = 0; a < 3; ++a)
             for (int b = 0; b < 3; ++b)
