@@ -265,13 +265,7 @@ void rDistValues(const JobState& fit, const JobState& job, double& program, doub
         shown[static_cast<std::size_t>(k)] = fit.Params[static_cast<std::size_t>(kTraX + k)];
     shown[6] = fit.Params[kRDist];
     program = static_cast<double>(normValue(NormKind::Minimax, normPoints(pts), poseOfProgram(shown)));
-    std::vector<bool> isFree(kRefU, false);
-    for (int k = 0; k < 6; ++k) isFree[static_cast<std::size_t>(k)] = true;
-    isFree[kRefR] = true;
-    RefParams held{};
-    held[kRefS] = 1.0;
-    const ReferenceFit l2 = referenceToolFit(pts, held, isFree, 0.3, 11, ReferenceRotation::Turns);
-    optimum = static_cast<double>(referenceNormOptimum(pts, NormKind::Minimax, l2.best).value);
+    optimum = rDistNormOptimum(pts, NormKind::Minimax);
 }
 
 // A minimax fit that settles at its optimum says nothing: not where the solves of its reweighted

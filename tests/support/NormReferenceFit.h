@@ -367,6 +367,18 @@ inline NormReference referenceNormOptimum(const ToolPoints& tool, NormKind kind,
     return ref;
 }
 
+// The independent optimum of the norm for an R Dist job: the pose and R Dist estimated, the scale
+// held at 1, from the L2 fit of several starts.
+inline double rDistNormOptimum(const ToolPoints& pts, NormKind kind) {
+    std::vector<bool> isFree(kRefU, false);
+    for (std::size_t k = 0; k < 6; ++k) isFree[k] = true;
+    isFree[kRefR] = true;
+    RefParams held{};
+    held[kRefS] = 1.0;
+    const ReferenceFit l2 = referenceToolFit(pts, held, isFree, 0.3, 11, ReferenceRotation::Turns);
+    return static_cast<double>(referenceNormOptimum(pts, kind, l2.best).value);
+}
+
 // rot y' of a pose (degrees): the x-y'-z'' triple's middle angle of its rotation.
 inline double rotYDegrees(const NormPose& p) {
     // Q is the transpose of Rx(a)·Ry(b)·Rz(c), whose (0, 2) entry is sin b.
