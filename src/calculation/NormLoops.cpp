@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "calculation/MinimaxFinish.h"
 #include "calculation/ShownSolve.h"
 #include "engine/DesignMatrix.h"
+#include "engine/ParameterSteps.h"
 #include "shared/Errors.h"
 #include "shared/NumberText.h"
 
@@ -125,20 +127,10 @@ void setWeight(CalcResults& res, const Observations& o, std::int32_t i, double w
     }
 }
 
-double weightOf(const CalcResults& res, const Observations& o, std::int32_t i) {
-    return res.Weights(o.rDistMode ? 3 * i : i, 1);
-}
-
 double l1Sum(const CalcResults& res, const Observations& o) {
     double sum = 0.0;
     for (std::int32_t i : o.used) sum += std::fabs(res.Residuals(i, 1));
     return sum;
-}
-
-double largestOf(const CalcResults& res, const Observations& o) {
-    double m = 0.0;
-    for (std::int32_t i : o.used) m = std::max(m, std::fabs(res.Residuals(i, 1)));
-    return m;
 }
 
 // Whether each step goes on from the solution of the step before (the fits with several valleys).
@@ -154,10 +146,6 @@ constexpr double kSettledShare = 1e-9;
 constexpr int kIdleSteps = 2;
 // The steps the L1 loop takes at one bound of its weights at most.
 constexpr int kStepsPerBound = 60;
-// Lawson's largest residual falls slowly and not in every step: it has settled when a run of this
-// many steps lowers it by less than kLawsonShare.
-constexpr int kLawsonWindow = 25;
-constexpr double kLawsonShare = 1e-6;
 
 // The iteration-limit warning of a solve, when it has one.
 std::optional<std::string> limitWarning(const HelmertOutcome& out) {
@@ -372,20 +360,38 @@ void showVmax(CalcSession& s, double vmax, std::int32_t iteration) {
     s.setPanel(6, "Loo Iterat.: " + std::to_string(iteration));
 }
 
+// Within this of cos(rot y') = 0 a fit with all three angles estimated determines only the sum or
+// difference of rot x and rot z'' (the solver's own border).
+constexpr double kGimbalCosine = 1e-6;
+
+// The split of rot x and rot z'' left open follows where the parameters stand: a finish that moved rot
+// y' onto ±90° leaves it open, one that moved it off no longer does.
+void splitAtTheParameters(CalcSession& s) {
+    const DesignLayout lay = decideDesignLayout(s.job, s.engine.controls, s.job.ParamState);
+    if (!allAnglesEstimated(lay)) return;
+    const bool atLock = std::fabs(std::cos(s.job.RotY())) < kGimbalCosine;
+    CalcResults& res = s.results;
+    if (atLock == res.AngleSplitOpen) return;
+    res.AngleSplitOpen = atLock;
+    res.OpenValues[kRotX] = res.OpenValues[kRotZ] = atLock;
+}
+
 }  // namespace
 
-// The minimax loop as specified moves two weights by 10 % a step and stops at the first step whose
-// largest residual grows: it ends where that granularity allows, short of the optimum (by a fifth on
-// some jobs near rot y' ±90°). From its solution the calculation goes on by Lawson's reweighting,
-// each weight multiplied by its |v| (the weights normalised to the number of observations), which
-// moves the weight onto the residuals that are largest at the optimum; it keeps the step with the
-// smallest largest residual and stops when that has stopped falling.
+// The minimax reweighting loop moves two weights by 10 % a step and stops at the first step whose
+// largest residual grows: it ends where that granularity allows, short of the optimum (by 14 % on a
+// median job, by a fifth on some near rot y' ±90°), and a job whose every step moves it ends at the
+// bound of its steps. From its solution the calculation goes on to the optimum by linear programming
+// (MinimaxFinish.h), which takes the parameters where no step lowers the largest residual. The fit
+// that settles there says nothing of the loop or its solves: a solve of reweighted observations that
+// stopped at its iteration limit, or a loop that met its bound, has left no mark on the optimum. Only
+// a finish that does not settle within its own bound says so. The residuals are those of the
+// parameters the calculation ends with.
 CalcStatus runMinimaxLoop(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
     const bool rDistMode = isRDistMode(job, s.engine.controls, job.ParamState);
     const Observations obs = observationsOf(s, rDistMode);
-    const bool goesOn = stepsGoOn(s);
     JobEvents::Batch batch(s.events);  // the steps reach the windows once, at the loop's end
     constexpr double kFactor = 1.1;
     s.setPanel(6, "Loo...max is min");
@@ -401,7 +407,6 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     CalcStatus status = CalcStatus::Solved;
     // The parameters of the solution before the current one: the final solve goes back to its weights.
     std::array<double, kParamCount + 1> before = job.Params;
-    bool told = false;  // the loop's one message is out
     for (;;) {
         const double previous = e.vmax;
         e.vmax = -1e11;
@@ -434,81 +439,40 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
             status = CalcStatus::Stopped;
             break;
         }
-        if (iteration >= s.loopCap) {
-            s.message(notConverged("minimax", s.loopCap, s.loopCap));
-            told = true;
-            break;
-        }
+        // At its bound the loop ends as by its own rule; the finish below decides what is said.
+        if (iteration >= s.loopCap) break;
     }
     // Back to the weights that gave the previous step's solution, and solve with them from it.
     scaleWeight(res, rDistMode, e.imax, 1.0 / kFactor);
     scaleWeight(res, rDistMode, imaxBefore, 1.0 / kFactor);
     scaleWeight(res, rDistMode, e.imin, kFactor);
     scaleWeight(res, rDistMode, iminBefore, kFactor);
-    HelmertOutcome out = solveStep(s, {SolveStart::From::Given, before});
+    solveStep(s, {SolveStart::From::Given, before});
     if (job.StopFlag) status = CalcStatus::Stopped;
-    if (told || status == CalcStatus::Stopped) {
+    if (status == CalcStatus::Stopped) {
+        residualsAtTheParameters(s);
         showVmax(s, extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0}).vmax, iteration);
         return status;
     }
 
-    // On to the optimum by Lawson's reweighting from the loop's solution.
-    StepState best = keepStep(s);
-    double bestLargest = largestOf(res, obs);
-    std::optional<std::string> bestLimit = limitWarning(out);
-    const double count = static_cast<double>(obs.used.size());
-    bool settled = !(bestLargest > 0.0) || obs.used.size() < 2;
-    bool shortFits = false;
-    double mark = bestLargest;  // the best at the start of the current run of steps
-    for (int sinceMark = 0; !settled && iteration < s.loopCap;) {
-        const double top = largestOf(res, obs);
-        double total = 0.0;
-        for (std::int32_t i : obs.used)
-            total += weightOf(res, obs, i) * std::fabs(res.Residuals(i, 1)) / top;
-        if (!(total > 0.0)) break;
-        // A weight that would vanish would switch its observation off: it keeps a trace.
-        for (std::int32_t i : obs.used)
-            setWeight(res, obs, i,
-                      std::max(count * weightOf(res, obs, i) *
-                                   std::fabs(res.Residuals(i, 1)) / top / total,
-                               1e-12));
-        ++iteration;
-        try {
-            out = solveStep(s, goOnFrom(job));
-        } catch (const NumericError&) {
-            break;  // a fit that cannot go on: the best step so far stands
-        }
-        if (!goesOn && out.limitReached) {
-            // Each solve starts afresh and stops short of its weights' fit (see the L1 loop).
-            bestLimit = limitWarning(out);
-            shortFits = true;
-            break;
-        }
-        const double largest = largestOf(res, obs);
-        showVmax(s, largest, iteration);
-        if (largest < bestLargest) {
-            bestLargest = largest;
-            best = keepStep(s);
-            bestLimit = limitWarning(out);
-        }
-        if (job.StopFlag) {
-            status = CalcStatus::Stopped;
-            break;
-        }
-        // Settled when a run of steps has lowered the best by less than its share.
-        if (++sinceMark == kLawsonWindow) {
-            settled = !(bestLargest < mark * (1.0 - kLawsonShare));
-            mark = bestLargest;
-            sinceMark = 0;
-        }
+    // On to the optimum from the loop's solution; its steps count on from the loop's.
+    MinimaxFinish finish;
+    try {
+        finish = finishMinimax(s, rDistMode, obs.used, s.loopCap, [&](std::int32_t step, double largest) {
+            showVmax(s, largest, iteration + step);
+        });
+    } catch (const NumericError& failure) {
+        // The loop's solution stands, with the residuals of its solve.
+        showVmax(s, extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0}).vmax, iteration + 1);
+        s.message(endedAtStep("minimax", iteration + 1, failure, "The solution before it is kept."));
+        return status;
     }
-    restoreStep(s, best);
-    showVmax(s, bestLargest, iteration);
-    if (status == CalcStatus::Stopped) return status;
-    if (!settled && !shortFits)
-        s.message(notConverged("minimax", s.loopCap, iteration));
-    else
-        tellHowItEnded(s, settled, goesOn, bestLimit);
+    iteration += finish.steps;
+    residualsAtTheParameters(s);
+    splitAtTheParameters(s);
+    showVmax(s, extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0}).vmax, iteration);
+    if (finish.stopped) return CalcStatus::Stopped;
+    if (!finish.settled) s.message(notConverged("minimax", s.loopCap, s.loopCap));
     return status;
 }
 

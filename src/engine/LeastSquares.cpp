@@ -15,6 +15,7 @@
 #include "engine/DesignMatrix.h"
 #include "engine/LeastSquareStep.h"
 #include "engine/NormalEquations.h"
+#include "engine/ParameterSteps.h"
 #include "engine/SampledToolFit.h"
 #include "engine/SeedSolution.h"
 #include "engine/StartSearch.h"
@@ -47,13 +48,6 @@ std::string gimbalLockMessage(double rotY) {
            "Hold one of rot x, rot z'' (for instance at 0) and calculate again.";
 }
 
-// The column of rot x among the unknowns (1-based): the estimated translations come first.
-std::int32_t firstAngleColumn(const DesignLayout& lay) {
-    std::int32_t first = 1;
-    for (int k = kTraX; k <= kTraZ; ++k) first += lay.isFloat[static_cast<std::size_t>(k)] ? 1 : 0;
-    return first;
-}
-
 // Whether a normal matrix N that is singular in the angles is so only by the angle sequence at the
 // linearisation point (the working copy): rot x and rot z'' estimated and rot y' within
 // kGimbalCosine of ±90°, or, with all three angles estimated, N regular once they are taken as the
@@ -65,10 +59,6 @@ bool singularOnlyByTheAngles(const JobState& job, const DesignLayout& lay, const
     Matrix turns = N;
     return angleColumnsAsTurns(turns, firstAngleColumn(lay), job.RotXSeed, job.RotYSeed, job.RotZSeed) &&
            findDependentUnknown(turns, lay.nU) == 0;
-}
-
-bool allAnglesEstimated(const DesignLayout& lay) {
-    return lay.isFloat[kRotX] && lay.isFloat[kRotY] && lay.isFloat[kRotZ];
 }
 
 // Slot of unknown u (1-based column) under the column rule over slots 1..17.
@@ -531,37 +521,6 @@ bool isZero(const PointOrigin& o) {
     return true;
 }
 
-// (R·K)·S·mcs with the parameters themselves: the rotation from RotX..RotZ, not the working copy.
-void modelAtParameters(JobState& job, const double mcs[4], double q[4]) {
-    const double sx = job.RotXSeed, sy = job.RotYSeed, sz = job.RotZSeed;
-    job.RotXSeed = job.RotX(), job.RotYSeed = job.RotY(), job.RotZSeed = job.RotZ();
-    const WorkMatrix m = PointTransform(job).matrix();
-    job.RotXSeed = sx, job.RotYSeed = sy, job.RotZSeed = sz;
-    for (int j = 1; j <= 3; ++j) q[j] = m[j][1] * mcs[1] + m[j][2] * mcs[2] + m[j][3] * mcs[3];
-}
-
-// An estimated translation at the origin -> the translation at the local origin:
-// T' = T + Q·mcs - ocs. A held one keeps its stored value (the rows take it as a fixed offset).
-void reduceTranslation(JobState& job, const PointOrigin& o, const DesignLayout& lay) {
-    double q[4];
-    modelAtParameters(job, o.mcs, q);
-    for (int j = 1; j <= 3; ++j) {
-        const auto k = static_cast<std::size_t>(kTraX + j - 1);
-        if (lay.isFloat[k]) job.Params[k] = (job.Params[k] + q[j]) - o.ocs[j];
-    }
-}
-
-// And back: T = (ocs - Q·mcs) + T', Q at the final parameters.
-void restoreTranslation(JobState& job, const PointOrigin& o, const DesignLayout& lay) {
-    double q[4];
-    modelAtParameters(job, o.mcs, q);
-    for (int j = 1; j <= 3; ++j) {
-        const auto k = static_cast<std::size_t>(kTraX + j - 1);
-        if (lay.isFloat[k])
-            job.Params[k] = checkedFinite((o.ocs[j] - q[j]) + job.Params[k], "the translations");
-    }
-}
-
 // The cofactor matrix of the reduced unknowns -> that of the stored ones: Qxx := J·Qxx·Jᵀ with J the
 // derivative of (T, p) by (T', p), T = T' + ocs - Q(p)·mcs, so J(T_j, c) = -(column c at mcs)_j for
 // each estimated translation T_j (its column: the estimated translations come first).
@@ -596,54 +555,6 @@ void restoreCofactors(const DesignRowBuilder& builder, const PointOrigin& o, Mat
             out(r, c) = checkedFinite(s, "the cofactor matrix");
         }
     Qxx = std::move(out);
-}
-
-// Adds the corrections x to the parameters: a "float" slot k takes x(k - f), f the number of
-// slots before it that are not "float". Rotations stay in (-π, π] by whole turns of the true π.
-void applyCorrections(JobState& job, const ParamStates& states, const Matrix& x) {
-    auto& p = job.Params;
-    std::int32_t f = 0;
-    for (int k = 1; k <= kParamCount; ++k) {
-        if (!isFloatState(states[static_cast<std::size_t>(k)])) {
-            ++f;
-            continue;
-        }
-        const double correction = x(k - f, 1);
-        if (k >= kRotX && k <= kRotZ) {
-            // Whole turns of the true π: NormAngle's turn of the ten-digit 2P is 1.8e-10 rad short,
-            // so a rotation near ±π that a correction carried across the border came back that far
-            // off, the next correction carried it back, and so on; points 10^9 mm out moved by
-            // 0.2 mm with every such turn, and the iteration never settled.
-            p[static_cast<std::size_t>(k)] = checkedFinite(
-                wrapToHalfTurn(p[static_cast<std::size_t>(k)] + correction), "the corrected parameters");
-        } else {
-            addCorrection(p, k, correction);
-        }
-    }
-}
-
-// applyCorrections, and with `turns` (DesignRowBuilder's rotationAsTurns) the three rotation entries
-// of x are turns about the OCS axes: the rotation is turned by them and taken back as angles that
-// keep rot x where rot y' stands at ±90° (anglesKeepingRotX).
-void applyStep(JobState& job, const ParamStates& states, const DesignLayout& lay, const Matrix& x,
-               bool turns) {
-    if (!turns) {
-        applyCorrections(job, states, x);
-        return;
-    }
-    const std::int32_t first = firstAngleColumn(lay);
-    Matrix rest = x;
-    double w[3];
-    for (int k = 0; k < 3; ++k) {
-        w[k] = x(first + k, 1);
-        rest(first + k, 1) = 0.0;
-    }
-    applyCorrections(job, states, rest);
-    const std::array<double, 3> angles = anglesKeepingRotX(
-        turnedRotation(w, rotationOfAngles(job.RotX(), job.RotY(), job.RotZ())), job.RotX());
-    job.RotX() = checkedFinite(wrapToHalfTurn(angles[0]), "the corrected parameters");
-    job.RotY() = checkedFinite(wrapToHalfTurn(angles[1]), "the corrected parameters");
-    job.RotZ() = checkedFinite(wrapToHalfTurn(angles[2]), "the corrected parameters");
 }
 
 // The cofactors of a fit whose rotation was taken as turns about the OCS axes, in the angles at the
@@ -688,19 +599,6 @@ bool cofactorsOfTheAngles(const JobState& job, const DesignLayout& lay, const Ma
     Qxx = std::move(out);
     return open;
 }
-
-struct Snapshot {
-    std::array<double, kParamCount + 1> params;
-    double rotXSeed, rotYSeed, rotZSeed;
-    explicit Snapshot(const JobState& job)
-        : params(job.Params), rotXSeed(job.RotXSeed), rotYSeed(job.RotYSeed), rotZSeed(job.RotZSeed) {}
-    void restore(JobState& job) const {
-        job.Params = params;
-        job.RotXSeed = rotXSeed;
-        job.RotYSeed = rotYSeed;
-        job.RotZSeed = rotZSeed;
-    }
-};
 
 // The fits with several valleys get the start search and the step control. The other models keep
 // the plain iteration.
@@ -859,7 +757,7 @@ void controlStep(JobState& job, const ParamStates& states, const EngineControls&
                  bool& plain) {
     const std::int32_t nU = lay.nU;
     const double base = step.squareSum();
-    const Snapshot saved(job);
+    const ParameterSnapshot saved(job);
     auto squaresAfter = [&](const Matrix& dx) {
         double sum = std::numeric_limits<double>::infinity();
         try {
@@ -1155,7 +1053,7 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
     if (nObs != 3 * n || P.rows() < nObs || P.cols() < 1)
         throw std::invalid_argument("CalcHelmert: nObs or the weights do not fit the identical points");
 
-    const Snapshot before(job);
+    const ParameterSnapshot before(job);
     try {
         const DesignLayout firstLayout = decideDesignLayout(job, ctx.controls, ParamState);
         double largestCoordinate = 0.0;
@@ -1175,7 +1073,7 @@ HelmertOutcome solveLeastSquares(JobState& job, std::int32_t nU, std::int32_t nO
         // The fits with several valleys start from the best fit the start search finds; a normal
         // matrix that is singular at one start then says nothing about the points when another
         // start had a regular one.
-        const Snapshot atStart(job);
+        const ParameterSnapshot atStart(job);
         auto searched = [&] {
             atStart.restore(job);
             const StartSearchResult found = searchStarts(job, firstLayout, P);

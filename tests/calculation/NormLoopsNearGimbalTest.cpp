@@ -48,10 +48,10 @@ GimbalJob issueFixture() {
                         {-520.7950, -373.5098, 66.1665},  {-520.1377, -817.7346, -232.6905},
                         {-682.0248, -636.5185, 412.1605}, {-955.6246, -765.8572, 266.9882},
                         {-773.5043, -568.1683, -24.4632}};
-    const PointList ocs{{-1546.1760, 40.7724, -27.3337},  {-1480.2211, -478.7046, 232.1659},
-                        {-1799.4466, 86.5049, 184.5595},  {-1129.1749, -72.0176, -344.3776},
+    const PointList ocs{{-1546.1760, 40.7724, -27.3337},   {-1480.2211, -478.7046, 232.1659},
+                        {-1799.4466, 86.5049, 184.5595},   {-1129.1749, -72.0176, -344.3776},
                         {-1843.2844, -291.3866, 278.5726}, {-1778.8134, 260.7848, 192.0232},
-                        {-1368.9467, -272.0636, 12.8108}, {-1517.3045, 1.7950, -208.6666},
+                        {-1368.9467, -272.0636, 12.8108},  {-1517.3045, 1.7950, -208.6666},
                         {-1894.6579, -70.3207, -64.3279}};
     return {"the nine-point job", jobFromPoints(mcs, ocs)};
 }
@@ -106,18 +106,12 @@ Outcome calculateNorm(const JobState& job, std::int16_t norm) {
     const ToolPoints pts = toolPointsOf(job);
     const NormKind kind = norm == kNormL1 ? NormKind::L1 : NormKind::Minimax;
     std::array<double, 7> fit{};
-    for (int k = 0; k < 6; ++k) fit[static_cast<std::size_t>(k)] = f.job.Params[static_cast<std::size_t>(kTraX + k)];
+    for (int k = 0; k < 6; ++k)
+        fit[static_cast<std::size_t>(k)] = f.job.Params[static_cast<std::size_t>(kTraX + k)];
     fit[6] = f.job.RDist();
     out.value = static_cast<double>(normValue(kind, normPoints(pts), poseOfProgram(fit)));
     out.rotY = f.job.RotY() / kDeg;
-
-    std::vector<bool> isFree(kRefU, false);
-    for (int k = 0; k < 6; ++k) isFree[static_cast<std::size_t>(k)] = true;
-    isFree[kRefR] = true;
-    RefParams held{};
-    held[kRefS] = 1.0;
-    const ReferenceFit l2 = referenceToolFit(pts, held, isFree, 0.3, 11, ReferenceRotation::Turns);
-    out.reference = static_cast<double>(referenceNormOptimum(pts, kind, l2.best).value);
+    out.reference = rDistNormOptimum(pts, kind);
     return out;
 }
 
@@ -186,8 +180,7 @@ TEST(NormLoopsNearGimbal, SeededL1JobsEndAtTheirOptimumWithOneHonestMessageAtMos
 }
 
 TEST(NormLoopsNearGimbal, SeededMinimaxJobsEndAtTheirOptimumWithOneHonestMessageAtMost) {
-    // Lawson's reweighting falls slowly towards the end: within some 1e-3 of the optimum.
-    runSeededTable(kNormMinimax, 12, 5e-3);
+    runSeededTable(kNormMinimax, 12, 1e-4);
 }
 
 // Every weighted fit of the loop stops at the iteration limit: the loop goes on from where each

@@ -161,9 +161,8 @@ TEST(RunMinimaxLoop, EquioscillatesOnSmallCases) {
     }
 }
 
-// The loop goes on from the specified steps by Lawson's reweighting, so the weights it leaves are
-// no longer powers of 1.1: they are those of the kept solution, positive on every used observation,
-// and an observation switched off stays off.
+// The weights left are those of the reweighting loop's last solve, from which the calculation went on
+// to the optimum: positive on every used observation, and an observation switched off stays off.
 TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZero) {
     CalculationFixture l2(withOutliers());
     l2.job.UseFlags[4] = 0;
@@ -183,6 +182,39 @@ TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZ
     for (std::int32_t i = 1; i <= f.results().ObservationCount; ++i)
         if (i != 4) worst = std::max(worst, std::fabs(f.residual(i))), worstL2 = std::max(worstL2, std::fabs(l2.residual(i)));
     EXPECT_LT(worst, worstL2);
+}
+
+// STOP ends the reweighting loop after its current step (the undo and the last solve still run), or
+// the finish after its current step: the calculation ends Stopped, says nothing, and shows the
+// residuals of the parameters it ends with. With the loop bounded at 3 steps, step 2 is the loop's and
+// any step from 4 on the finish's.
+TEST(RunMinimaxLoop, StopEndsTheLoopOrItsFinishAfterTheCurrentStep) {
+    for (const int from : {2, 4}) {
+        SCOPED_TRACE(from);
+        CalculationFixture f(withOutliers());
+        f.flow->setLoopCap(3);
+        f.panel().selectNorm(kNormMinimax);
+        std::string stoppedAt;
+        f.progress.onPanel = [&](int panel, const std::string& text) {
+            const std::string prefix = "Loo Iterat.: ";
+            if (panel != 6 || !stoppedAt.empty() || text.rfind(prefix, 0) != 0) return;
+            if (std::stoi(text.substr(prefix.size())) < from) return;
+            stoppedAt = text;
+            f.flow->requestStop();
+        };
+        EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.progress.panels[6], stoppedAt);
+        EXPECT_FALSE(f.job.StopFlag);
+        JobState shown = f.job;
+        shown.RotXSeed = shown.RotX(), shown.RotYSeed = shown.RotY(), shown.RotZSeed = shown.RotZ();
+        for (std::int32_t k = 1; k <= f.job.IdenticalCount; ++k) {
+            double t[3];
+            transformPoint(shown, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)],
+                           t[0], t[1], t[2]);
+            EXPECT_NEAR(f.residual(3 * k - 2), t[0] - f.job.OCS_X[k], 1e-9) << k;
+        }
+    }
 }
 
 TEST(RunMinimaxLoop, StopsAtItsBoundWithAMessage) {
@@ -326,9 +358,10 @@ TEST(RunL1Loop, InTheRDistModeWeighsEachPointByItsDistanceResidualAndCountsItsMe
 }
 
 // Steps whose solves end at the iteration limit (one iteration allowed; the ordinary model starts
-// every step from its seed solution): the steps show no box of their own, and the calculation ends
-// with the one message that says its solution is not converged, under both norms.
-TEST(NormLoops, StepsAtTheIterationLimitEndWithOneMessageThatSaysSo) {
+// every step from its seed solution): the steps show no box of their own. L1 ends with the one
+// message that says its solution is not converged; minimax goes on from its loop to the optimum,
+// which no solve's limit touches, and says nothing.
+TEST(NormLoops, StepsAtTheIterationLimitSayItOnceUnderL1AndNothingWhereMinimaxSettles) {
     for (const std::int16_t norm : {kNormL1, kNormMinimax}) {
         SCOPED_TRACE(norm);
         SyntheticRecipe recipe;
@@ -338,6 +371,10 @@ TEST(NormLoops, StepsAtTheIterationLimitEndWithOneMessageThatSaysSo) {
         f.job.MaxIteration = 1;
         f.panel().selectNorm(norm);
         EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+        if (norm == kNormMinimax) {
+            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+            continue;
+        }
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
         EXPECT_EQ(f.prompter.texts()[0],
                   "Calculation stopped after 1 Iterations, Convergence not reached yet!");

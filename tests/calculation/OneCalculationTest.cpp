@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 
 #include "calculation/OneCalculation.h"
 #include "engine/ParameterStates.h"
@@ -74,6 +76,63 @@ TEST(PreferSmallerRotations, AHeldRotationKeepsItsTypedValue) {
         job.ParamState.fill("float");
         preferSmallerRotations(job);
         EXPECT_NE(job.RotX(), c.x);
+    }
+}
+
+// The other triple of the same rotation: (x + π, π − y', z'' + π), each in (−π, π].
+std::array<double, 3> twinOf(double x, double y, double z) {
+    return {std::remainder(x + std::numbers::pi, 2 * std::numbers::pi),
+            std::remainder(std::numbers::pi - y, 2 * std::numbers::pi),
+            std::remainder(z + std::numbers::pi, 2 * std::numbers::pi)};
+}
+
+double sumOf(const std::array<double, 3>& t) { return std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]); }
+
+// At rot y' ±90°, and so near it that the angle helpers lose the split of rot x and rot z'' to their
+// arcsine, a rotation has a whole family of triples; the calculation keeps its own split and shows,
+// of that split's two triples, the one with the smaller sum of absolute angles. Off the lock the
+// helpers' two triples decide the same way.
+TEST(PreferSmallerRotations, AtTheLockTheShownTripleIsTheOneWithTheSmallerSum) {
+    struct Case {
+        double x, y, z;  // rad
+        bool twin;       // the other triple has the smaller sum
+    };
+    const double lock = std::numbers::pi / 2;
+    const Case cases[] = {
+        {2.5, lock, 1.0, true},          {0.3, lock, 0.4, false},          {-2.8, -lock, 0.2, false},
+        {-2.8, -lock, 2.9, true},        {2.5, lock - 1e-9, 1.0, true},    {0.3, lock - 1e-9, 0.4, false},
+        {-2.8, -lock + 1e-9, 2.9, true}, {-2.8, -lock + 1e-9, 0.2, false}, {2.5, lock - 2e-4, 1.0, true},
+        {0.3, -lock + 2e-4, 0.4, false}, {-1.7, lock, -1.6, true},         {1.4, -lock, 1.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << ", " << c.z);
+        JobState job;
+        job.RotX() = c.x, job.RotY() = c.y, job.RotZ() = c.z;
+        preferSmallerRotations(job);
+        const std::array<double, 3> own{c.x, c.y, c.z}, other = twinOf(c.x, c.y, c.z);
+        const std::array<double, 3>& expected = c.twin ? other : own;
+        ASSERT_LT(sumOf(expected), sumOf(c.twin ? own : other));
+        EXPECT_NEAR(job.RotX(), expected[0], 1e-12);
+        EXPECT_NEAR(job.RotY(), expected[1], 1e-12);
+        EXPECT_NEAR(job.RotZ(), expected[2], 1e-12);
+    }
+}
+
+// A calculation whose fit ends at the lock shows the triple of its split with the smaller sum.
+TEST(PreferSmallerRotations, ACalculationAtTheLockShowsTheTripleWithTheSmallerSum) {
+    const double lock = std::numbers::pi / 2;
+    for (const std::array<double, 3> truth :
+         {std::array<double, 3>{2.5, lock, 1.0}, std::array<double, 3>{-2.8, -lock, 2.9},
+          std::array<double, 3>{0.3, lock, 0.4}, std::array<double, 3>{-2.8, -lock, 0.2}}) {
+        SCOPED_TRACE(::testing::Message() << truth[0] << ", " << truth[1] << ", " << truth[2]);
+        SyntheticRecipe recipe;
+        recipe.points = 8;
+        for (int k = 0; k < 3; ++k) recipe.truth.rot[k] = truth[static_cast<std::size_t>(k)];
+        CalculationFixture f(recipe);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_TRUE(f.results().AngleSplitOpen);
+        const std::array<double, 3> shown{f.job.RotX(), f.job.RotY(), f.job.RotZ()};
+        EXPECT_LT(sumOf(shown), sumOf(twinOf(shown[0], shown[1], shown[2])));
+        EXPECT_NEAR(std::fabs(f.job.RotY()), lock, 1e-6);
     }
 }
 

@@ -55,26 +55,6 @@ inline NormPoints normPoints(const ToolPoints& pts) {
     return p;
 }
 
-inline Mat3L multiplyL(const Mat3L& a, const Mat3L& b) {
-    Mat3L c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-
-// The turn by the rotation vector w (Rodrigues), in long double.
-inline Mat3L turnByVectorL(LD w0, LD w1, LD w2) {
-    const LD angle = std::sqrt(w0 * w0 + w1 * w1 + w2 * w2);
-    Mat3L r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    if (!(angle > 0)) return r;
-    const LD k0 = w0 / angle, k1 = w1 / angle, k2 = w2 / angle;
-    const LD c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    return {{{c + k0 * k0 * t, k0 * k1 * t - k2 * s, k0 * k2 * t + k1 * s},
-             {k1 * k0 * t + k2 * s, c + k1 * k1 * t, k1 * k2 * t - k0 * s},
-             {k2 * k0 * t - k1 * s, k2 * k1 * t + k0 * s, c + k2 * k2 * t}}};
-}
-
 inline NormPose poseOf(const RefParams& p) {
     NormPose pose;
     const Mat3 Q = pointRotation(p[kRefA], p[kRefA + 1], p[kRefA + 2]);
@@ -90,7 +70,7 @@ inline NormPose poseOf(const RefParams& p) {
 inline NormPose moved(const NormPose& p, const NormStep& d) {
     NormPose q = p;
     for (std::size_t i = 0; i < 3; ++i) q.T[i] += d[i];
-    q.Q = multiplyL(turnByVectorL(d[3], d[4], d[5]), p.Q);
+    q.Q = times3(turnByVector<LD>(d[3], d[4], d[5]), p.Q);
     q.R += d[6];
     return q;
 }
@@ -128,7 +108,8 @@ inline std::vector<NormStep> normJacobian(const NormPoints& pts, const NormPose&
         NormStep up{}, down{};
         up[static_cast<std::size_t>(k)] = h, down[static_cast<std::size_t>(k)] = -h;
         const auto ru = normResiduals(pts, moved(p, up)), rd = normResiduals(pts, moved(p, down));
-        for (std::size_t i = 0; i < J.size(); ++i) J[i][static_cast<std::size_t>(k)] = (ru[i] - rd[i]) / (2 * h);
+        for (std::size_t i = 0; i < J.size(); ++i)
+            J[i][static_cast<std::size_t>(k)] = (ru[i] - rd[i]) / (2 * h);
     }
     return J;
 }
@@ -223,7 +204,8 @@ inline NormPose polishVertex(const NormPoints& pts, NormKind kind, NormPose best
         std::iota(order.begin(), order.end(), 0);
         // L1: the smallest |r| (they vanish at the optimum); minimax: the largest.
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return kind == NormKind::L1 ? std::fabs(r[a]) < std::fabs(r[b]) : std::fabs(r[a]) > std::fabs(r[b]);
+            return kind == NormKind::L1 ? std::fabs(r[a]) < std::fabs(r[b])
+                                        : std::fabs(r[a]) > std::fabs(r[b]);
         });
         return order;
     };
@@ -275,13 +257,14 @@ inline NormPose polishNelderMead(const NormPoints& pts, NormKind kind, NormPose 
             if (f[o.back()] - f[o.front()] <= 1e-17L * (1 + f[o.front()])) break;
             NormStep c{};
             for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k)
-                for (int j = 0; j < n; ++j) c[static_cast<std::size_t>(j)] += x[o[k]][static_cast<std::size_t>(j)] / n;
+                for (int j = 0; j < n; ++j)
+                    c[static_cast<std::size_t>(j)] += x[o[k]][static_cast<std::size_t>(j)] / n;
             auto along = [&](LD s) {
                 NormStep y{};
                 for (int j = 0; j < n; ++j)
                     y[static_cast<std::size_t>(j)] =
-                        c[static_cast<std::size_t>(j)] + s * (x[o.back()][static_cast<std::size_t>(j)] -
-                                                              c[static_cast<std::size_t>(j)]);
+                        c[static_cast<std::size_t>(j)] +
+                        s * (x[o.back()][static_cast<std::size_t>(j)] - c[static_cast<std::size_t>(j)]);
                 return y;
             };
             const NormStep r = along(-1);
@@ -303,15 +286,15 @@ inline NormPose polishNelderMead(const NormPoints& pts, NormKind kind, NormPose 
                 } else {
                     for (std::size_t q = 1; q <= static_cast<std::size_t>(n); ++q) {
                         for (int j = 0; j < n; ++j)
-                            x[o[q]][static_cast<std::size_t>(j)] =
-                                (x[o[q]][static_cast<std::size_t>(j)] + x[o[0]][static_cast<std::size_t>(j)]) / 2;
+                            x[o[q]][static_cast<std::size_t>(j)] = (x[o[q]][static_cast<std::size_t>(j)] +
+                                                                    x[o[0]][static_cast<std::size_t>(j)]) /
+                                                                   2;
                         f[o[q]] = eval(x[o[q]]);
                     }
                 }
             }
         }
-        const std::size_t lowest =
-            static_cast<std::size_t>(std::min_element(f.begin(), f.end()) - f.begin());
+        const std::size_t lowest = static_cast<std::size_t>(std::min_element(f.begin(), f.end()) - f.begin());
         if (!(f[lowest] < value * (1 - 1e-15L))) break;
         value = f[lowest];
         p = moved(base, x[lowest]);
@@ -371,7 +354,7 @@ inline NormReference referenceNormOptimum(const ToolPoints& tool, NormKind kind,
     for (int s = 0; s < starts; ++s) {
         NormPose start = poseOf(l2);
         if (s > 0) {
-            start.Q = multiplyL(turnByVectorL(g(rng), g(rng), g(rng)), start.Q);
+            start.Q = times3(turnByVector<LD>(g(rng), g(rng), g(rng)), start.Q);
             start = weightedNormFit(pts, std::vector<LD>(pts.m.size(), 1), start);
         }
         NormPose p = reweightTowards(pts, kind, start);
@@ -382,6 +365,18 @@ inline NormReference referenceNormOptimum(const ToolPoints& tool, NormKind kind,
         if (v < ref.value) ref.value = v, ref.pose = p;
     }
     return ref;
+}
+
+// The independent optimum of the norm for an R Dist job: the pose and R Dist estimated, the scale
+// held at 1, from the L2 fit of several starts.
+inline double rDistNormOptimum(const ToolPoints& pts, NormKind kind) {
+    std::vector<bool> isFree(kRefU, false);
+    for (std::size_t k = 0; k < 6; ++k) isFree[k] = true;
+    isFree[kRefR] = true;
+    RefParams held{};
+    held[kRefS] = 1.0;
+    const ReferenceFit l2 = referenceToolFit(pts, held, isFree, 0.3, 11, ReferenceRotation::Turns);
+    return static_cast<double>(referenceNormOptimum(pts, kind, l2.best).value);
 }
 
 // rot y' of a pose (degrees): the x-y'-z'' triple's middle angle of its rotation.

@@ -56,4 +56,28 @@ std::array<std::array<T, 3>, 3> xyzFrame(T a, T b, T c) {
     return xyz;
 }
 
+// a·b of two 3 × 3 matrices.
+template <class T>
+std::array<std::array<T, 3>, 3> times3(const std::array<std::array<T, 3>, 3>& a,
+                                       const std::array<std::array<T, 3>, 3>& b) {
+    std::array<std::array<T, 3>, 3> c{};
+    for (std::size_t i = 0; i < 3; ++i)
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t k = 0; k < 3; ++k) c[i][j] += a[i][k] * b[k][j];
+    return c;
+}
+
+// The turn by the rotation vector w (Rodrigues): about w / |w| by |w| radians.
+template <class T>
+std::array<std::array<T, 3>, 3> turnByVector(T w0, T w1, T w2) {
+    const T angle = std::sqrt(w0 * w0 + w1 * w1 + w2 * w2);
+    std::array<std::array<T, 3>, 3> r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    if (!(angle > 0)) return r;
+    const T k0 = w0 / angle, k1 = w1 / angle, k2 = w2 / angle;
+    const T c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    return {{{c + k0 * k0 * t, k0 * k1 * t - k2 * s, k0 * k2 * t + k1 * s},
+             {k1 * k0 * t + k2 * s, c + k1 * k1 * t, k1 * k2 * t - k0 * s},
+             {k2 * k0 * t - k1 * s, k2 * k1 * t + k0 * s, c + k2 * k2 * t}}};
+}
+
 }  // namespace kal::testing

@@ -8,23 +8,12 @@
 #include <functional>
 
 #include "platform/qt/QtPlatform.h"
+#include "support/ui/WhenBoxOpens.h"
 
 namespace kal {
 namespace {
 
-// Acts on the box once it is open, so the test never waits on a person.
-void whenBoxOpens(std::function<void(QMessageBox*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(box);
-    });
-    timer->start();
-}
+using testing::whenBoxOpens;
 
 QAbstractButton* buttonWithText(QMessageBox* box, const QString& text) {
     for (QAbstractButton* b : box->buttons())
