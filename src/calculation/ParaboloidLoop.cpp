@@ -117,13 +117,6 @@ double convergenceLimit(const JobState& job) {
     return job.IterationThreshold != 0.0 ? std::fabs(job.IterationThreshold) : 1e-9;
 }
 
-// The working copy of the rotation, from the parameters.
-void syncWorkingRotation(JobState& job) {
-    job.RotXSeed = job.RotX();
-    job.RotYSeed = job.RotY();
-    job.RotZSeed = job.RotZ();
-}
-
 // MCSt of every MCS point from the current parameters.
 void transformAllMcs(JobState& job) {
     const PointTransform model(job);
@@ -1133,11 +1126,17 @@ std::string noDescent(std::int32_t steps) {
            "surface, although the parameters had not settled. The solution of its last step is kept.";
 }
 
+// The captions of the estimated slots first .. last, separated by commas.
+std::string estimatedCaptions(const CalcSession& s, int first, int last) {
+    std::string names;
+    for (int slot = first; slot <= last; ++slot)
+        if (s.estimated(slot)) names += (names.empty() ? "" : ", ") + std::string(parameterCaption(slot));
+    return names;
+}
+
 // The estimated scales, by their captions.
 std::string scaleCollapsed(const CalcSession& s) {
-    std::string names;
-    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
-        if (s.estimated(slot)) names += (names.empty() ? "" : ", ") + std::string(parameterCaption(slot));
+    const std::string names = estimatedCaptions(s, kScaleX, kScaleXYZ);
     return "The fit ran towards scale 0: as the scale shrank, the points drew together towards one spot of "
            "the surface and the sum of their squared distances from it kept falling, so the fit found no "
            "size of the points to end at, and scale 0 is no transformation. Check that the profile and the "
@@ -1147,9 +1146,7 @@ std::string scaleCollapsed(const CalcSession& s) {
 
 // The fit that turned the shape angles so far that the points lie flat.
 std::string shapeFlattened(const CalcSession& s) {
-    std::string names;
-    for (int slot = kParXY; slot <= kZtoXY; ++slot)
-        if (s.estimated(slot)) names += (names.empty() ? "" : ", ") + std::string(parameterCaption(slot));
+    const std::string names = estimatedCaptions(s, kParXY, kZtoXY);
     return "The fit ran towards a flat shape: the shape angles turned the axes of the points into one plane "
            "or one line (xy or z to xy at 90°), which lies on the surface more easily than the points "
            "themselves, and a shape that flattens the points is no transformation. Check that the profile "

@@ -59,9 +59,7 @@ ShrunkScales fitAtShrunkScales(JobState& job, EngineContext& engine, const Matri
         out.params = job.Params;
     }
     job.Params = settled;
-    job.RotXSeed = job.RotX();
-    job.RotYSeed = job.RotY();
-    job.RotZSeed = job.RotZ();
+    syncWorkingRotation(job);
     return out;
 }
 

@@ -57,13 +57,13 @@ constexpr double kAlongSurfaceShare = 1e-16;
 // (squared) is one of them.
 constexpr double kHeldRounding = 1e-18;
 
+}  // namespace
+
 void syncWorkingRotation(JobState& job) {
     job.RotXSeed = job.RotX();
     job.RotYSeed = job.RotY();
     job.RotZSeed = job.RotZ();
 }
-
-}  // namespace
 
 void symmetricEigen(Square& a, Square& q, int u) {
     for (int i = 1; i <= u; ++i)

@@ -266,6 +266,10 @@ class SurfaceDistanceFit {
 // diagonal (the eigenvalues), the columns of q the eigenvectors.
 void symmetricEigen(SurfaceDistanceFit::Square& a, SurfaceDistanceFit::Square& q, int u);
 
+// Brings the working copy of the rotation (RotXSeed .. RotZSeed) to the rotation in the parameters,
+// as every evaluation of the transformed points reads it.
+void syncWorkingRotation(JobState& job);
+
 // The weight of a point's orthogonal distance: nᵀ·diag(px, py, pz)·n.
 double normalWeight(const SurfaceFoot& foot, double px, double py, double pz);
 

@@ -21,6 +21,7 @@
 #include "support/DishJob.h"
 #include "support/DishReferenceFit.h"
 #include "support/DishScaleReferenceFit.h"
+#include "support/ShownResults.h"
 
 namespace kal {
 namespace {
@@ -31,9 +32,9 @@ using testing::DishScaleFit;
 using testing::DishScaleProblem;
 using testing::ScalePose;
 
-// rot z'' held at the truth's 0.4 rad, as the panel's text gives it.
-const std::string kHeldTurnText = "22.918";
-double heldTurn() { return std::stod(kHeldTurnText) * M_PI / 180.0; }
+// rot z'' held at the truth's turn, as the panel's text gives it.
+const std::string kHeldTurnText = testing::kPosedDishTurnText;
+double heldTurn() { return testing::posedDishTurn(); }
 
 DishRecipe posedDish() { return testing::posedDish(40); }
 
@@ -51,15 +52,6 @@ ScalePose programPose(const JobState& job) {
 ScalePose truthPose(const DishRecipe& r, double scale) {
     return {r.truth.tra[0], r.truth.tra[1], r.truth.tra[2], r.truth.rot[0], r.truth.rot[1],
             heldTurn(),     scale,          scale,          scale};
-}
-
-ResultDisplay displayOf(CalculationFixture& f) {
-    PrevStats prev;
-    DisplayInput in;
-    in.results = &f.results();
-    in.ticks = ticksOf(f.panel());
-    in.afterCalculation = true;
-    return showResults(f.job, in, prev);
 }
 
 // How the message of the axis scales' slide on a paraboloid about the points' z axis opens.
@@ -142,7 +134,7 @@ TEST(ParaboloidDishScale, AScaleFarFromTheStartThatThePointsSettleAtIsFittedTher
         EXPECT_NEAR(f.results().S0, static_cast<double>(std::sqrt(reference.sum / (n - 6))),
                     1e-4 * f.results().S0);
 
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         ASSERT_TRUE(d.paramSigma[kScaleXYZ].has_value());
         EXPECT_NEAR(*d.paramSigma[kScaleXYZ], static_cast<double>(sigma), 0.02 * static_cast<double>(sigma));
     }
@@ -240,7 +232,7 @@ TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst
             testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, 1.0), programPose(f.job)});
         EXPECT_LE(static_cast<double>(problem.sum(programPose(f.job))),
                   static_cast<double>(reference.sum * (1.0L + 1e-3L)));
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         for (int slot = 1; slot <= kParamCount; ++slot) {
             if (!open[static_cast<std::size_t>(slot)]) continue;
             EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigma, std::string()) << slot;
@@ -320,7 +312,7 @@ TEST(ParaboloidDishScale, NineParametersNameTheSlideOfTheAxisScalesAndNeverColla
         for (int slot : {kScaleX, kScaleY, kScaleZ, kTraX, kTraY, kTraZ, kRotX})
             EXPECT_TRUE(open[static_cast<std::size_t>(slot)]) << slot;
         EXPECT_FALSE(open[kRotY]);
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
             EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigma, std::string()) << slot;
             EXPECT_EQ(d.params[static_cast<std::size_t>(slot)].sigmaTip,
@@ -375,7 +367,7 @@ TEST(ParaboloidDishScale, ATiltedDishOrOneNoParaboloidDeterminesItsAxisScales) {
             testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, c.scale), programPose(f.job)});
         EXPECT_LE(static_cast<double>(problem.sum(programPose(f.job))),
                   static_cast<double>(reference.sum * (1.0L + 1e-6L)));
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         for (std::size_t i = 0; i < 3; ++i) {
             const auto slot = static_cast<std::size_t>(kScaleX) + i;
             const long double sigma = testing::referenceSigma(problem, reference, 5 + i);
@@ -469,7 +461,7 @@ TEST(ParaboloidDishScale, OnARingTheCofactorsAreThoseOfTheFitAtTheHeldScales) {
                     << c.estimated[i] << " " << c.estimated[j];
             }
         // And the display shows their sigmas for every fitted value the trade leaves.
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         for (int slot : {kTraX, kTraY, kRotX, kRotY}) {
             ASSERT_FALSE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << slot;
             ASSERT_TRUE(d.paramSigma[static_cast<std::size_t>(slot)].has_value()) << slot;

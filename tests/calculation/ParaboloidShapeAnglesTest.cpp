@@ -18,6 +18,7 @@
 #include "support/CalculationFixture.h"
 #include "support/DishJob.h"
 #include "support/DishScaleReferenceFit.h"
+#include "support/ShownResults.h"
 
 namespace kal {
 namespace {
@@ -30,9 +31,9 @@ using testing::ScalePose;
 
 std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
 
-// rot z'' held at the truth's 0.4 rad, as the panel's text gives it.
-const std::string kHeldTurnText = "22.918";
-double heldTurn() { return std::stod(kHeldTurnText) * M_PI / 180.0; }
+// rot z'' held at the truth's turn, as the panel's text gives it.
+const std::string kHeldTurnText = testing::kPosedDishTurnText;
+double heldTurn() { return testing::posedDishTurn(); }
 
 ScalePose programPose(const JobState& job) {
     const auto& p = job.Params;
@@ -48,15 +49,6 @@ ScalePose truthPose(const DishRecipe& r, const ScalePose& shape) {
     p[4] = r.truth.rot[1];
     p[5] = heldTurn();
     return p;
-}
-
-ResultDisplay displayOf(CalculationFixture& f) {
-    PrevStats prev;
-    DisplayInput in;
-    in.results = &f.results();
-    in.ticks = ticksOf(f.panel());
-    in.afterCalculation = true;
-    return showResults(f.job, in, prev);
 }
 
 // The shape angles estimated with the pose: all twelve parameters, or the six of the pose and the
@@ -125,7 +117,7 @@ TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenSha
         EXPECT_GT(f.results().S0, 0.007);
         EXPECT_LT(f.results().S0, 0.015);
 
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         for (int slot : kTwelve) {
             EXPECT_TRUE(f.results().OpenByShapeTrade[at(slot)]) << slot;
             EXPECT_EQ(d.params[at(slot)].sigma, std::string()) << slot;
@@ -191,7 +183,7 @@ TEST(ParaboloidShapeAngles, ShapeAnglesThePointsDetermineAreSolvedWithTheirSigma
 
         // Each value and its sigma against the independent fit's; Azimuth z, the direction of a lean
         // of 0.1° or so, only by the sum.
-        const ResultDisplay d = displayOf(f);
+        const ResultDisplay d = testing::shownAfterCalculation(f);
         const std::vector<std::size_t> free = problem.freeValues();
         for (std::size_t i = 0; i < free.size(); ++i) {
             const int slot = free[i] < 5   ? kTraX + static_cast<int>(free[i])

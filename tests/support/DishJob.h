@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 
 #include "KnownTransformJob.h"
 #include "engine/FootPoint.h"
@@ -89,6 +90,11 @@ inline DishRecipe posedDish(std::int32_t points) {
     r.truth.rot[2] = 0.4;
     return r;
 }
+
+// The posed dish's turn about its axis (0.4 rad) as the panel's text gives it, to hold rot z'' at,
+// and that text's value in rad.
+inline constexpr const char* kPosedDishTurnText = "22.918";
+inline double posedDishTurn() { return std::stod(kPosedDishTurnText) * M_PI / 180.0; }
 
 // 30 points of the posed dish on one ring about its axis (r from 199.99 to 200 mm), noise `noise`.
 inline DishRecipe posedRingDish(double noise) {
