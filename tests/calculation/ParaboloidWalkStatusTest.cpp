@@ -178,22 +178,23 @@ TEST(ParaboloidWalkStatus, EveryWalkOfAllPointsStartsFromASettledFitOfAllPoints)
     EXPECT_EQ(repeated, std::vector<std::string>{});
 }
 
-// The walk on the sample fits each place also held along its direction first only where the
-// profile's dimples stiffen the fit beyond 1.4, where they break the floor of the valley up: 5
-// directions, 12 reaches, twice each. Below that, once each; there the dimples only make minima
-// along the floor, and the held fits cost as much again for nothing.
+// The walk on the sample runs only where the profile's dimples stiffen the fit beyond 1.05, where
+// they make minima of their own along the floor of the valley: 5 directions, 12 reaches. It fits
+// each place also held along its direction first only beyond 1.4, where the dimples break the floor
+// up (twice the places); below that the held fits cost as much again for nothing. The dishes lie on
+// either side of each threshold, near it.
 TEST(ParaboloidWalkStatus, TheWalkOnTheSampleHoldsEachPlaceOnlyWhereTheDimplesBreakTheFloorUp) {
     struct Case {
         double focal, step;
-        std::int32_t points;
         std::uint64_t seed;
-        int places;  // of the first walk on the sample
+        int places;  // of the first walk on the sample, 0 where none
     };
-    // 40 points each, their fits stiffened by about 1.32 and 1.58.
-    for (const Case& c : {Case{500.0, 10.0, 40, 2, 60}, Case{2000.0, 5.0, 40, 2, 120}}) {
-        SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step);
-        CalculationFixture f(
-            testing::makeDishJob(testing::smallPoseDish(c.focal, c.step, c.points, 0.02, c.seed)));
+    // 40 points each, their fits stiffened by about 1.036, 1.088, 1.32, 1.378, 1.47 and 4.9.
+    const Case cases[] = {{500.0, 4.0, 3, 0},   {500.0, 5.0, 2, 60},   {500.0, 10.0, 2, 60},
+                          {2000.0, 4.0, 2, 60}, {1000.0, 4.0, 3, 120}, {2000.0, 5.0, 2, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step << ", seed " << c.seed);
+        CalculationFixture f(testing::makeDishJob(testing::smallPoseDish(c.focal, c.step, 40, 0.02, c.seed)));
         holdRotZ(f);
         std::vector<PanelWrite> writes;
         f.progress.onPanel = [&writes](int panel, const std::string& text) {
@@ -201,6 +202,10 @@ TEST(ParaboloidWalkStatus, TheWalkOnTheSampleHoldsEachPlaceOnlyWhereTheDimplesBr
         };
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
         const auto walks = walksOf(writes);
+        if (c.places == 0) {
+            EXPECT_TRUE(walks.empty()) << walks.size();
+            continue;
+        }
         ASSERT_FALSE(walks.empty());
         EXPECT_EQ(walks.front().front().places, c.places);
     }
