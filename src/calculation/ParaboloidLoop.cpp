@@ -509,15 +509,7 @@ class ParaboloidStepper {
         slide_ = {};
         weakestScaleChange_ = {};
         if (!holdScales_) return;
-        JobState& job = s_.job;
-        ScaleTrade trade;
-        try {
-            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-            trade = probe.scaleTrade();
-        } catch (const NumericError&) {
-            trade = {};
-        }
-        syncWorkingRotation(job);
+        ScaleTrade trade = scaleTradeHere();
         int axisScales = 0;
         for (int slot = kScaleX; slot <= kScaleZ; ++slot) axisScales += s_.estimated(slot) ? 1 : 0;
         const bool several = !s_.estimated(kScaleXYZ) && axisScales >= 2;
@@ -532,13 +524,7 @@ class ParaboloidStepper {
         // factor of 2 apart, where the points lie on no dish.
         if (several && !sizeOpen && wholeSizeFree()) {
             fitTheSize();
-            try {
-                SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-                trade = probe.scaleTrade();
-            } catch (const NumericError&) {
-                trade = {};
-            }
-            syncWorkingRotation(job);
+            trade = scaleTradeHere();
         }
         // With shape angles estimated the changes of the scales are judged with theirs, the size
         // among them (findShapeTrade): on a paraboloid the pose and the shape angles make up changes
@@ -547,7 +533,7 @@ class ParaboloidStepper {
         const bool slideOpen = several && !sizeOpen && below(kScaleSlideShare) == 1;
         Pose relative{};
         for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
-            const double scale = job.Params[at(slot)];
+            const double scale = s_.job.Params[at(slot)];
             if (s_.estimated(slot) && scale != 0.0) relative[at(slot)] = trade.scaleStep[at(slot)] / scale;
         }
         if (several && !sizeOpen && !slideOpen) weakestScaleChange_ = relative;
@@ -572,16 +558,26 @@ class ParaboloidStepper {
         JobState& job = s_.job;
         const Pose kept = job.Params;
         job.Params = at;
-        bool open = false;
-        try {
-            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
-            open = probe.scaleTrade().unexplained < kScaleTradeShare;
-        } catch (const NumericError&) {
-            open = false;
-        }
+        const bool open = scaleTradeHere().unexplained < kScaleTradeShare;
         job.Params = kept;
         syncWorkingRotation(job);
         return open;
+    }
+
+    // How the scales trade against the other values at the job's parameters, with all points
+    // (SurfaceDistanceFit::scaleTrade; none where the fit throws there). The working copy of the
+    // rotation follows the parameters.
+    ScaleTrade scaleTradeHere() {
+        JobState& job = s_.job;
+        ScaleTrade trade;
+        try {
+            SurfaceDistanceFit probe(job, s_.engine, s_.results.Weights, convergenceLimit(job));
+            trade = probe.scaleTrade();
+        } catch (const NumericError&) {
+            trade = {};
+        }
+        syncWorkingRotation(job);
+        return trade;
     }
 
     // Fits the pose and the points' size, the axis scales changed alike (their other changes held),

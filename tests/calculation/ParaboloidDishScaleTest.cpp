@@ -66,24 +66,6 @@ void nineParametersTurnHeld(CalculationFixture& f) {
     f.panel().setValueText(kRotZ, kHeldTurnText);
 }
 
-// Points scattered through a ball of 100 mm about (0, 0, 50): they lie on no surface.
-JobState ballOfPoints() {
-    JobState job = testing::makeDishJob(posedDish());
-    std::mt19937_64 rng(3);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        double m[3];
-        do {
-            for (double& e : m) e = 100.0 * unit(rng);
-        } while (std::hypot(m[0], m[1], m[2]) > 100.0);
-        job.MCS_X.set(k, m[0]);
-        job.MCS_Y.set(k, m[1]);
-        job.MCS_Z[static_cast<std::size_t>(k)] = m[2] + 50.0;
-    }
-    testing::sizeDishPointsFor(job, 1.0);
-    return job;
-}
-
 std::string collapseMessage(const std::string& held) {
     return "The fit ran towards scale 0: as the scale shrank, the points drew together towards one spot of "
            "the "
@@ -151,7 +133,7 @@ TEST(ParaboloidDishScale, AFitRunningTowardsScaleZeroIsRefusedSayingWhatHappened
     };
     for (const Case& c : {Case{false, "scale xyz"}, Case{true, "scale x, scale y, scale z"}}) {
         SCOPED_TRACE(c.held);
-        CalculationFixture f(ballOfPoints());
+        CalculationFixture f(testing::ballOfPointsJob());
         f.panel().selectPreset(c.threeScales ? Preset::NineParameter : Preset::SevenParameter);
         f.panel().setEstimate(kRotZ, false);
         f.panel().setValueText(kRotZ, "0");
@@ -178,7 +160,7 @@ TEST(ParaboloidDishScale, ACollapseEndedByTheStepBoundIsRefused) {
     for (const Case& c : {Case{false, 3, "scale xyz"}, Case{false, 5, "scale xyz"},
                           Case{true, 3, "scale x, scale y, scale z"}}) {
         SCOPED_TRACE(::testing::Message() << c.held << ", bound " << c.bound);
-        CalculationFixture f(ballOfPoints());
+        CalculationFixture f(testing::ballOfPointsJob());
         f.flow->setLoopCap(c.bound);
         f.panel().selectPreset(c.threeScales ? Preset::NineParameter : Preset::SevenParameter);
         f.panel().setEstimate(kRotZ, false);

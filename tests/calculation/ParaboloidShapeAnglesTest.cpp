@@ -205,18 +205,7 @@ TEST(ParaboloidShapeAngles, ShapeAnglesThePointsDetermineAreSolvedWithTheirSigma
 // fit turns them towards 90°, where the points lie flat on one line of the surface. It ended
 // "Solved" there; it is refused, saying so, and the job keeps its parameters.
 TEST(ParaboloidShapeAngles, AFitRunningTowardsAFlatShapeIsRefusedSayingWhatHappened) {
-    JobState job = testing::makeDishJob(testing::posedDish(40));
-    std::mt19937_64 rng(3);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        double m[3];
-        do {
-            for (double& e : m) e = 100.0 * unit(rng);
-        } while (std::hypot(m[0], m[1], m[2]) > 100.0);
-        m[2] += 50.0;
-        testing::placeDishPoint(job, k, m);
-    }
-    CalculationFixture f(job);
+    CalculationFixture f(testing::ballOfPointsJob());
     shapeAnglesTurnHeld(f, false);
     const auto before = f.job.Params;
     EXPECT_EQ(f.calculate(), CalcStatus::Refused);

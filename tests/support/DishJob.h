@@ -167,4 +167,21 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
     return job;
 }
 
+// The posed dish's job with its 40 MCS points scattered through a ball of 100 mm about (0, 0, 50),
+// each OCS point the foot point of its MCS point: they lie on no surface.
+inline JobState ballOfPointsJob() {
+    JobState job = makeDishJob(posedDish(40));
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        double m[3];
+        do {
+            for (double& e : m) e = 100.0 * unit(rng);
+        } while (std::hypot(m[0], m[1], m[2]) > 100.0);
+        m[2] += 50.0;
+        placeDishPoint(job, k, m);
+    }
+    return job;
+}
+
 }  // namespace kal::testing
