@@ -1,10 +1,10 @@
 #pragma once
 // Paraboloid jobs for the tests and benchmarks of the paraboloid flow: the nominal surface is the
 // dish z = r²/(4f), profiled with a vertex every 0.5 mm (or a coarser step) up to a radius of
-// 400 mm (the profile's vertices lie on the dish, its segments inside it); the MCS points
-// lie on it between two radii at random azimuths, carried into the MCS by a known transformation
-// (MCS = Rᵀ·(OCS - T), x-y'-z'' rotation), with optional normal noise on the MCS coordinates. As
-// after loading, each OCS point is the foot point of its raw MCS point.
+// 400 mm or another reach (the profile's vertices lie on the dish, its segments inside it); the
+// MCS points lie on it between two radii at random azimuths, carried into the MCS by a known
+// transformation (MCS = Rᵀ·(OCS - T), x-y'-z'' rotation), with optional normal noise on the MCS
+// coordinates. As after loading, each OCS point is the foot point of its raw MCS point.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -25,7 +25,8 @@ struct DishRecipe {
     double noise = 0.0;    // σ of the MCS noise per coordinate, mm
     double innerRadius = 20.0, outerRadius = 400.0;
     std::uint64_t seed = 9;
-    double profileStep = 0.5;  // mm between the profile's vertices, a divisor of 400
+    double profileStep = 0.5;     // mm between the profile's vertices, a divisor of the reach
+    double profileReach = 400.0;  // mm, the radius of the profile's last vertex
     // k of a surface z = r²/(4f) + k·r⁴ that is no paraboloid (1/mm³); 0: the paraboloid.
     double quartic = 0.0;
     // The points on the profile's chords (its polyline) instead of on the surface it samples.
@@ -37,8 +38,8 @@ inline double dishHeight(double focal, double quartic, double r) {
     return r * r / (4 * focal) + quartic * r * r * r * r;
 }
 
-inline Matrix dishProfile(double focal, double step = 0.5, double quartic = 0.0) {
-    const auto rows = static_cast<std::int32_t>(std::lround(400.0 / step)) + 1;
+inline Matrix dishProfile(double focal, double step = 0.5, double quartic = 0.0, double reach = 400.0) {
+    const auto rows = static_cast<std::int32_t>(std::lround(reach / step)) + 1;
     Matrix profile(rows, 2);
     for (std::int32_t i = 1; i <= rows; ++i) {
         const double r = step * (i - 1);
@@ -136,7 +137,7 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
     setMillimetreDegree(job);
     const std::int32_t n = recipe.points;
     sizeIdentical(job, n);
-    job.ShapeProfile = dishProfile(recipe.focal, recipe.profileStep, recipe.quartic);
+    job.ShapeProfile = dishProfile(recipe.focal, recipe.profileStep, recipe.quartic, recipe.profileReach);
     Matrix M(3, 3);
     matFromAnglesXYZ(recipe.truth.rot[0], recipe.truth.rot[1], recipe.truth.rot[2], M);
     std::mt19937_64 rng(recipe.seed);
