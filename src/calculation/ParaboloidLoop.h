@@ -39,6 +39,11 @@
 // after a Monte Carlo series it marks their runs too (JobState::McOpenBySurface), which then give
 // no Monte Carlo sigma.
 //
+// The steps stand in files of their own: where the fit starts (ParaboloidStartSearch.h), the walk
+// along a valley's floor (ValleyFloorWalk.h), what the points leave open of the scales and the
+// shape (OpenChanges.h, with its messages in OpenChangeMessages.h) and the refusal of a fit that
+// ran off to scale 0 or a flat shape (CollapseCheck.h); what they share is SurfaceFitRun.h.
+//
 // Converged means the parameters stopped moving, not that s0 stopped changing. Every loop is
 // bounded (CalcSession::loopCap steps); the bound, the stop window's button, STOP and a fit that
 // can no longer lower the sum each end the final iteration with a message that says so. The stop
