@@ -47,7 +47,20 @@ std::string shapeTradeMessage(const std::array<bool, kParamCount + 1>& open, int
 }
 
 // The scales the points cannot tell from the pose, with the values they trade against.
-std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded) {
+namespace {
+
+// How well the points fix a change at their noise, by its sigma (a share of the scale).
+std::string howWellFixed(double sigma, const char* what) {
+    if (!(sigma < 1.0)) return std::string("At their noise the points do not fix ") + what + " at all.";
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2g", 100.0 * sigma);
+    return std::string("At their noise the points fix ") + what + " only to ±" + percent +
+           " % (a sigma above 1 %), too little to carry a value.";
+}
+
+}  // namespace
+
+std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma) {
     std::vector<std::string> names, partners;
     std::string scales;
     for (int slot = 1; slot <= kParamCount; ++slot) {
@@ -61,18 +74,22 @@ std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded) {
     std::string list = names.front();
     for (std::size_t i = 1; i < names.size(); ++i)
         list += (i + 1 == names.size() ? " and " : ", ") + names[i];
-    return "The used points cannot determine " + list +
-           " apart: a change of the scale is made up by the others, as where the points lie on one ring "
-           "about the surface's axis, which fits the surface at any size. The scale keeps its start value, "
-           "the others their best fit at that size, and none of them shows a sigma. Use points at several "
-           "distances from the axis, or hold " +
-           scales + " at a known value.";
+    const std::string why =
+        onOneRing ? ": a change of the scale is made up by the others, as where the points lie on one ring "
+                    "about the surface's axis, which fits the surface at any size. "
+                  : ": a change of the scale is made up by the others all but a little. ";
+    const std::string help = onOneRing ? "Use points at several distances from the axis, or hold "
+                                       : "Use more points or points spread wider over the surface, or hold ";
+    return "The used points cannot determine " + list + " apart" + why + howWellFixed(sigma, "their size") +
+           " The scale keeps its start value, the others their best fit at that size, and none of them shows "
+           "a sigma. " +
+           help + scales + " at a known value.";
 }
 
 // The axis scales the points cannot tell apart along the slide (relative changes δ by slot), with
 // the values that follow them.
 std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
-                              const std::array<double, kParamCount + 1>& slide) {
+                              const std::array<double, kParamCount + 1>& slide, double sigma) {
     auto quoted = [](int slot) { return "\"" + std::string(parameterCaption(slot)) + "\""; };
     auto joined = [](const std::vector<std::string>& parts) {
         std::string text;
@@ -103,7 +120,9 @@ std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
            (partners.empty() ? std::string() : ", " + joined(partners) + " following") +
            ", as points on a paraboloid whose axis lies near their own z axis do, which x and y scaled by a "
            "and z "
-           "by a² map onto itself. Of these fits the one whose scales come nearest to one common scale is "
+           "by a² map onto itself. " +
+           howWellFixed(sigma, "the scales along that change") +
+           " Of these fits the one whose scales come nearest to one common scale is "
            "shown, "
            "and none of these values shows a sigma. Use points whose dish is tilted against their z axis, "
            "hold "

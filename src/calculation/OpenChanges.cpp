@@ -1,7 +1,10 @@
 #include "calculation/OpenChanges.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/TransformModel.h"
 #include "shared/Errors.h"
 
 namespace kal {
@@ -10,16 +13,33 @@ namespace {
 
 std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
 
-// A scale whose distance column the other values make up but for this share (1 − R²) trades
-// against them: the points leave the pair open (one ring about the axis fits the surface at any
-// size, tra z following it up and down). Measured: a ring 0.01 mm wide at r = 200 mm gives 1e-7
-// and less, points spread from r = 20 to 400 mm 0.02 and more.
-constexpr double kScaleTradeShare = 1e-5;
-// A change of the axis scales against each other that the others make up but for this share
-// (1 − R²) slides: the points cannot tell the scales apart along it. Measured: a paraboloid whose
-// axis lies 3° off the MCS z axis gives 5e-5 along (a, a, a²), the other changes of its axis
-// scales 0.1 and more.
-constexpr double kScaleSlideShare = 1e-3;
+// A change of the estimated scales is one the points cannot determine where, at their noise, its
+// sigma exceeds this share of the scale it moves most: its minimum (where there is one) lies where
+// the noise put it, and the value would carry nothing of the points. Judged from the cofactors of
+// the distances from the smooth surface the profile samples (the polyline's dimples would stiffen
+// the fit along the change far beyond what the points hold), with the s0 of those distances.
+// Measured: the size of points on one ring 0.01 mm wide at r = 200 mm, and the slide (a, a, a²) of
+// points on a paraboloid about their own z axis, 18 % and more; the slide of 40 to 60 points on a
+// dish whose axis lies 3° off their z axis 2 to 5 %; dishes tilted 8° and more against it, and the
+// size of points spread over a dish, 0.5 % and less.
+constexpr double kOpenScaleSigma = 0.01;
+// And only a change the other values make up but for this share of its distance column (1 − R²)
+// trades against them: a size whose sigma is large because the points fit no surface at all
+// (scattered through a ball: 0.3 and more) is no trade but a fit running towards scale 0, which
+// the collapse check refuses. Measured: a ring 1e-7 and less, the slide of a dish 3° off the axis
+// 5e-5, points spread over a dish 0.02 and more at their own size.
+constexpr double kTradeShare = 0.01;
+// The values a change of the scales trades against are those without which the others could not
+// make it up so nearly: their share left unexplained rises to at least this (1 − R²), and to at
+// least kPartnerRise times the change's own share. Measured: on a ring tra z alone, whatever tilt
+// the noise gave the ring (the others only share that tilt's own weak trade against tra x and tra
+// y); on a dish 3° off the axis tra x, tra y, tra z and rot x (1e-3 and more against 5e-5).
+constexpr double kSizePartnerShare = 1e-5;
+constexpr double kSlidePartnerShare = 1e-3;
+constexpr double kPartnerRise = 10.0;
+// Transformed points whose distances from the surface's axis spread (their standard deviation)
+// less than this share of their mean lie near one ring about it.
+constexpr double kRingShare = 0.1;
 // The slide's rule is met to this share of a scale (a move of the logarithms below it ends it),
 // within at most so many rounds of the fit.
 constexpr double kSlideRuleRounding = 1e-9;
@@ -35,6 +55,12 @@ constexpr double kShapeOpenShare = 5e-5;
 // A slot takes part in such a change where its part (in the scaled units, the largest part 1)
 // exceeds this.
 constexpr double kShapePartShare = 1e-2;
+
+SlotFlags scaleGroup() {
+    SlotFlags scales{};
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) scales[at(slot)] = true;
+    return scales;
+}
 
 // Fits the pose and the points' size, the axis scales changed alike (their other changes held),
 // with all points; the job keeps the fit where it does not throw.
@@ -77,64 +103,124 @@ ScaleTrade scaleTradeHere(SurfaceFitRun& run) {
     return trade;
 }
 
-bool sizeLeftOpenAt(SurfaceFitRun& run, const Pose& pose) {
+ScaleSpread scaleSpreadHere(SurfaceFitRun& run, bool sizeOnly) {
     JobState& job = run.job();
-    const Pose kept = job.Params;
-    job.Params = pose;
-    const bool open = scaleTradeHere(run).unexplained < kScaleTradeShare;
-    job.Params = kept;
+    ScaleSpread out;
+    try {
+        SurfaceDistanceFit fit = run.fitOfAllPoints();
+        fit.useSmoothedProfile();
+        fit.holdShapeAngles();
+        if (sizeOnly) fit.moveScalesOnlyAlong(job.Params);
+        Matrix Q;
+        const DistanceFitStatistics fitted = fit.distanceCofactors(Q);
+        const std::int32_t redundancy = fitted.points - fitted.rank;
+        std::vector<std::int32_t> rows;
+        std::vector<int> slots;
+        for (std::size_t i = 1; i < fitted.slots.size(); ++i) {
+            const int slot = fitted.slots[i];
+            if (slot < kScaleX || slot > kScaleXYZ) continue;
+            if (!(job.Params[at(slot)] != 0.0) || !std::isfinite(job.Params[at(slot)])) continue;
+            rows.push_back(static_cast<std::int32_t>(i));
+            slots.push_back(slot);
+        }
+        const int m = static_cast<int>(rows.size());
+        if (redundancy > 0 && m > 0) {
+            const double s0squared = fitted.sumOfSquares / redundancy;
+            // The covariance of the scales' logarithms, Δs/s.
+            SurfaceDistanceFit::Square logs{}, vectors{};
+            for (int i = 1; i <= m; ++i)
+                for (int j = 1; j <= m; ++j) {
+                    const std::size_t si = static_cast<std::size_t>(i - 1),
+                                      sj = static_cast<std::size_t>(j - 1);
+                    logs[i][j] = s0squared * Q(rows[si], rows[sj]) /
+                                 (job.Params[at(slots[si])] * job.Params[at(slots[sj])]);
+                }
+            symmetricEigen(logs, vectors, m);
+            int weakest = 1;
+            for (int k = 2; k <= m; ++k)
+                if (logs[k][k] > logs[weakest][weakest]) weakest = k;
+            double largest = 0.0;
+            for (int i = 1; i <= m; ++i) largest = std::max(largest, std::fabs(vectors[i][weakest]));
+            if (largest > 0.0) {
+                out.judged = true;
+                out.sigma = std::sqrt(std::max(0.0, logs[weakest][weakest])) * largest;
+                // The share only matters where the sigma is large (leavesOpen).
+                if (!(out.sigma <= kOpenScaleSigma)) out.share = fit.trade(scaleGroup()).unexplained;
+                for (int i = 1; i <= m; ++i)
+                    out.change[at(slots[static_cast<std::size_t>(i - 1)])] = vectors[i][weakest] / largest;
+            }
+        }
+    } catch (const NumericError&) {
+        out = {};
+    }
     syncWorkingRotation(job);
-    return open;
+    return out;
+}
+
+bool leavesOpen(const ScaleSpread& spread) {
+    return spread.judged && !(spread.sigma <= kOpenScaleSigma) && spread.share < kTradeShare;
+}
+
+bool sizeLeftOpen(SurfaceFitRun& run) { return leavesOpen(scaleSpreadHere(run, true)); }
+
+bool onOneRing(const JobState& job, const Matrix& P) {
+    const PointTransform model(job);
+    double sum = 0.0, squares = 0.0;
+    std::int32_t n = 0;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+        double t[3];
+        model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
+        const double r = std::hypot(t[0], t[1]);
+        sum += r;
+        squares += r * r;
+        ++n;
+    }
+    if (n < 2) return false;
+    const double mean = sum / n;
+    const double spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    return mean > 0.0 && spread < kRingShare * mean;
 }
 
 void OpenChanges::findScaleTrade(SurfaceFitRun& run) {
     scaleTrade_ = {};
     scalesHeld_ = false;
     sizeOpen_ = false;
+    onOneRing_ = false;
+    changeSigma_ = 0.0;
     slide_ = {};
     weakestScaleChange_ = {};
     if (!run.holdScales) return;
-    ScaleTrade trade = scaleTradeHere(run);
     int axisScales = 0;
     for (int slot = kScaleX; slot <= kScaleZ; ++slot) axisScales += run.estimated(slot) ? 1 : 0;
     const bool several = !run.estimated(kScaleXYZ) && axisScales >= 2;
-    auto below = [&](double share) {
-        int n = 0;
-        for (double v : trade.shares) n += v < share ? 1 : 0;
-        return n;
-    };
-    const bool sizeOpen = trade.unexplained < kScaleTradeShare;
-    sizeOpen_ = sizeOpen;
-    // The slide is judged where the points have their size: the starts were compared at sizes a
-    // factor of 2 apart, where the points lie on no dish.
-    if (several && !sizeOpen && run.wholeSizeFree()) {
-        fitTheSize(run);
-        trade = scaleTradeHere(run);
-    }
-    // With shape angles estimated the changes of the scales are judged with theirs, the size
-    // among them (findShapeTrade): on a paraboloid the pose and the shape angles make up changes
-    // of the scales as well as a ring's pose makes up its size.
+    // The size first, at the pose the starts found, the scales changed alike.
+    const ScaleSpread size = scaleSpreadHere(run, true);
+    sizeOpen_ = leavesOpen(size);
+    // The changes of the scales against each other are judged where the points have their size.
+    if (several && !sizeOpen_ && run.wholeSizeFree()) fitTheSize(run);
+    // With shape angles estimated the changes of the scales are judged with theirs, the size among
+    // them (findShapeTrade): on a paraboloid the pose and the shape angles make up changes of the
+    // scales as well as a ring's pose makes up its size.
     if (run.shapeFree) return;
-    const bool slideOpen = several && !sizeOpen && below(kScaleSlideShare) == 1;
-    Pose relative{};
-    for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
-        const double scale = run.job().Params[at(slot)];
-        if (run.estimated(slot) && scale != 0.0) relative[at(slot)] = trade.scaleStep[at(slot)] / scale;
-    }
-    if (several && !sizeOpen && !slideOpen) weakestScaleChange_ = relative;
-    if (sizeOpen) scalesHeld_ = true;  // every estimated scale stays at its start
-    if (!sizeOpen && !slideOpen) return;
-    // The values it trades against are those without which the others could not make it up so
-    // nearly: on a ring tra z alone, whatever tilt the noise gave the ring (the others only share
-    // that tilt's own weak trade against tra x and tra y).
-    const double open = sizeOpen ? kScaleTradeShare : kScaleSlideShare;
+    ScaleSpread spread;
+    if (several && !sizeOpen_) spread = scaleSpreadHere(run, false);
+    const bool slideOpen = several && !sizeOpen_ && leavesOpen(spread);
+    if (several && !sizeOpen_ && !slideOpen) weakestScaleChange_ = spread.change;
+    if (sizeOpen_) scalesHeld_ = true;  // every estimated scale stays at its start
+    if (!sizeOpen_ && !slideOpen) return;
+    changeSigma_ = sizeOpen_ ? size.sigma : spread.sigma;
+    onOneRing_ = sizeOpen_ && kal::onOneRing(run.job(), run.s.results.Weights);
+    const ScaleTrade trade = scaleTradeHere(run);
+    const double partner =
+        std::max(sizeOpen_ ? kSizePartnerShare : kSlidePartnerShare, kPartnerRise * trade.unexplained);
     for (int p = 1; p <= kParamCount; ++p) {
         if (p >= kScaleX && p <= kScaleXYZ)
             scaleTrade_[at(p)] = run.estimated(p);
         else
-            scaleTrade_[at(p)] = run.estimated(p) && trade.unexplainedWithout[at(p)] >= open;
+            scaleTrade_[at(p)] = run.estimated(p) && trade.unexplainedWithout[at(p)] >= partner;
     }
-    if (!sizeOpen) slide_ = relative;
+    if (!sizeOpen_) slide_ = spread.change;
 }
 
 void OpenChanges::findShapeTrade(SurfaceFitRun& run) {

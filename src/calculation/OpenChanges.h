@@ -24,15 +24,14 @@ namespace kal {
 
 class OpenChanges {
   public:
-    // The size first, at the pose the starts found: where the others make up the change of the
-    // scales they make up best but for kScaleTradeShare, every scale stays at its start, and the
-    // fit and its sigmas are those of the pose at that size. Otherwise, with two or more axis
-    // scales, at the points' size (fitted with the scales changed alike): where exactly one of
-    // their changes is made up but for kScaleSlideShare, the scales are held along it (the slide);
-    // else the one made up best is where the collapse is looked for besides a uniform shrink. With
-    // shape angles estimated only the size is judged here; the changes of the scales are judged
-    // with those of the shape angles (findShapeTrade). The job keeps the pose (at the points' size
-    // where it was fitted there).
+    // The size first, at the pose the starts found, the scales changed alike: where the points
+    // leave it open (leavesOpen), every scale stays at its start, and the fit and its sigmas are
+    // those of the pose at that size. Otherwise, with two or more axis scales, at the points' size
+    // (fitted with the scales changed alike): where the change of theirs the points fix least is
+    // left open, the scales are held along it (the slide); else that change is where the collapse
+    // is looked for besides a uniform shrink. With shape angles estimated only the size is judged
+    // here; the changes of the scales are judged with those of the shape angles (findShapeTrade).
+    // The job keeps the pose (at the points' size where it was fitted there).
     void findScaleTrade(SurfaceFitRun& run);
     // Every change of the estimated shape angles and scales that the pose makes up but for
     // kShapeOpenShare, judged on the smooth surface the profile samples at the job's parameters,
@@ -64,6 +63,11 @@ class OpenChanges {
     bool scalesHeld() const { return scalesHeld_; }
     // The points leave their size open (one ring), whether or not the scales are judged here.
     bool sizeOpen() const { return sizeOpen_; }
+    // Where a change of the scales is left open: its sigma (ScaleSpread::sigma, as a share of the
+    // scale), and whether the transformed points lie near one ring about the surface's axis (only
+    // where the size is open).
+    double changeSigma() const { return changeSigma_; }
+    bool onOneRing() const { return onOneRing_; }
     // Whether the points leave open one change of the axis scales against each other (along
     // slide()), not their size.
     bool sliding() const { return slide_ != Pose{}; }
@@ -82,7 +86,9 @@ class OpenChanges {
   private:
     std::array<bool, kParamCount + 1> scaleTrade_{};  // scales left open with their partners
     bool scalesHeld_ = false;                         // the size is left open: every scale held
-    bool sizeOpen_ = false;                           // the points leave their size open (one ring)
+    bool sizeOpen_ = false;                           // the points leave their size open
+    bool onOneRing_ = false;                          // ... lying near one ring about the axis
+    double changeSigma_ = 0.0;                        // of the change of the scales left open
     // A change of the axis scales against each other that the points leave open, relative (Δs/s by
     // slot; all 0 where there is none): the scales are held along it (holdShapeChanges).
     Pose slide_{};
@@ -91,9 +97,34 @@ class OpenChanges {
     std::array<bool, kParamCount + 1> shapeTrade_{};          // shape values left open, partners
 };
 
-// Whether the points leave their size open at the pose `at` (ScaleTrade, as findScaleTrade judges
-// it); the job keeps its parameters.
-bool sizeLeftOpenAt(SurfaceFitRun& run, const Pose& at);
+// How well the points fix the estimated scales at the job's parameters, at their noise: from the
+// cofactors of the distances of all points from the smooth surface the profile samples (the pose
+// free, the shape angles held; with `sizeOnly` the scales changed alike only), with the s0 of those
+// distances, the covariance of the scales' logarithms and its weakest change.
+struct ScaleSpread {
+    bool judged = false;  // the points have redundancy and a scale is estimated
+    // The sigma of the weakest change, as a share of the scale it moves most.
+    double sigma = 0.0;
+    // That change, relative (Δs/s by slot, the largest part ±1, the others 0).
+    Pose change{};
+    // The share of the distance column of the change of the scales the other values make up best
+    // that they cannot make up, 1 − R² (ScaleTrade::unexplained, on the smooth surface); found
+    // only where the sigma exceeds kOpenScaleSigma (1 otherwise).
+    double share = 1.0;
+};
+ScaleSpread scaleSpreadHere(SurfaceFitRun& run, bool sizeOnly);
+
+// Whether a judged change carries no value: its sigma exceeds kOpenScaleSigma of the scale (1 %),
+// and the other values make it up but for kTradeShare.
+bool leavesOpen(const ScaleSpread& spread);
+
+// Whether the points leave their size open at the job's parameters (scaleSpreadHere with the
+// scales changed alike).
+bool sizeLeftOpen(SurfaceFitRun& run);
+
+// Whether the transformed points with a weight in P lie near one ring about the surface's axis:
+// their distances from it spread by less than kRingShare of their mean.
+bool onOneRing(const JobState& job, const Matrix& P);
 
 // How the scales trade against the other values at the job's parameters, with all points
 // (SurfaceDistanceFit::scaleTrade; none where the fit throws there). The working copy of the

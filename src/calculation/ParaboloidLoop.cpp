@@ -491,8 +491,9 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     if (open.scaleTraded()) {
         s.results.OpenByScaleTrade = open.scaleTrade();
         s.results.ScaleTradeSlides = open.sliding();
-        s.message(open.sliding() ? scaleSlideMessage(open.scaleTrade(), open.slide())
-                                 : scaleTradeMessage(open.scaleTrade()));
+        s.message(open.sliding()
+                      ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma())
+                      : scaleTradeMessage(open.scaleTrade(), open.onOneRing(), open.changeSigma()));
     }
     // Shape angles and scales the points leave open along changes of theirs: named, with the
     // values that make the changes up.

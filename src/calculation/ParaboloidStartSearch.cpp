@@ -19,12 +19,10 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-// The starts of a free scale are also fitted at sizes 2^k times the start's, k = -kSizeSteps ..
-// kSizeSteps (1/64 to 64: a fit from above the points' own size, or from above half of it, reaches
-// it); another size replaces the start's where its sum in the points' own size is below this share
-// of the start's.
+// A free size is searched at sizes 2^k times the size where the points' spread matches the
+// surface's, k = -kSizeSteps .. kSizeSteps (1/64 to 64 of it: points that cover a small patch of
+// the surface, or reach past it).
 constexpr int kSizeSteps = 6;
-constexpr double kOtherSizeShare = 0.5;
 
 // Where the solver starts an estimated shape angle: the value it holds where its seed box is
 // ticked, otherwise 0 for xy and 0.1° for Azimuth z and z to xy (so that the azimuth has a
@@ -38,6 +36,21 @@ double shapeAngleStart(const SurfaceFitRun& run, int slot) {
     return slot == kParXY ? 0.0 : kShapeAngleStart;
 }
 
+// The size of a pose: scale xyz where it is estimated, otherwise the geometric mean of the
+// estimated axis scales (1 where none is, or one is no size).
+double sizeOf(const SurfaceFitRun& run, const Pose& p) {
+    if (run.estimated(kScaleXYZ)) return p[kScaleXYZ];
+    double logs = 0.0;
+    int n = 0;
+    for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+        if (!run.estimated(slot)) continue;
+        if (!(p[at(slot)] > 0.0)) return 1.0;
+        logs += std::log(p[at(slot)]);
+        ++n;
+    }
+    return n > 0 ? std::exp(logs / n) : 1.0;
+}
+
 // The pose with the points' size times `factor` (the estimated scales multiplied).
 Pose atSize(const SurfaceFitRun& run, Pose p, double factor) {
     if (run.estimated(kScaleXYZ)) {
@@ -48,6 +61,40 @@ Pose atSize(const SurfaceFitRun& run, Pose p, double factor) {
     for (int slot = kScaleX; slot <= kScaleZ; ++slot)
         if (run.estimated(slot)) p[at(slot)] *= factor;
     return p;
+}
+
+// The size at which the points' spread matches the surface's: the root mean square distance of
+// the surface of revolution from its centroid (each segment of the profile weighed by the area of
+// the band it sweeps) over that of the points (MCS) from theirs. It follows the points' unit, as
+// their size does; 0 where either has no spread.
+double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
+    if (points.empty() || profile.rows() < 2) return 0.0;
+    double c[3] = {0.0, 0.0, 0.0};
+    auto point = [&](std::int32_t k, int i) {
+        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
+    };
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
+    double spread = 0.0;
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) spread += (point(k, i) - c[i]) * (point(k, i) - c[i]);
+    spread /= static_cast<double>(points.size());
+    double area = 0.0, height = 0.0, moment = 0.0, heights = 0.0;
+    for (std::int32_t i = 1; i < profile.rows(); ++i) {
+        const double r = 0.5 * (std::fabs(profile(i, 1)) + std::fabs(profile(i + 1, 1)));
+        const double z = 0.5 * (profile(i, 2) + profile(i + 1, 2));
+        const double band =
+            r * std::hypot(profile(i + 1, 1) - profile(i, 1), profile(i + 1, 2) - profile(i, 2));
+        area += band;
+        height += band * z;
+        moment += band * r * r;
+        heights += band * z * z;
+    }
+    if (!(area > 0.0) || !(spread > 0.0)) return 0.0;
+    const double meanHeight = height / area;
+    const double surface = moment / area + std::max(0.0, heights / area - meanHeight * meanHeight);
+    const double size = std::sqrt(surface / spread);
+    return std::isfinite(size) ? size : 0.0;
 }
 
 // The profile's height at a radius, along its segments (the last one carried on).
@@ -155,8 +202,11 @@ double chooseStart(SurfaceFitRun& run) {
                 job.Params[at(slot)] = run.seedPose[at(slot)] = shapeAngleStart(run, slot);
     const Pose first = job.Params;
 
+    // The starts are compared by their sums in the points' own size: divided by the size squared,
+    // as the distances of a smaller copy of the points shrink with it.
     Pose best = first, bestStart = first;
     double bestSum = std::numeric_limits<double>::infinity();
+    double bestNormalised = std::numeric_limits<double>::infinity();
     bool anyKept = false;
     // The sum a start's fit on the sample ends with (infinite where it throws the points out of
     // range: no start).
@@ -172,9 +222,12 @@ double chooseStart(SurfaceFitRun& run) {
     auto consider = [&](const Pose& start, bool smoothFirst) {
         const double sum = fittedFrom(start, smoothFirst);
         if (!std::isfinite(sum)) return;
-        if (!anyKept || replacesStart(bestSum, sum)) {
+        const double size = sizeOf(run, job.Params);
+        const double normalised = sum / (size * size);
+        if (!anyKept || replacesStart(bestNormalised, normalised)) {
             anyKept = true;
             bestSum = sum;
+            bestNormalised = normalised;
             best = job.Params;
             bestStart = start;
         }
@@ -182,43 +235,76 @@ double chooseStart(SurfaceFitRun& run) {
     std::vector<Pose> starts{first, run.seedPose};
     addAxisStarts(run, points, starts);
     for (const Pose& start : starts) consider(start, false);
-    // The points' size may lie far from the start's (points in inch against a profile in mm:
-    // 25.4), and the distances need not fall towards it from there: they fall as the points
-    // shrink towards one spot, so from below half of their size the fit runs towards 0. So the
-    // same starts are fitted at sizes a factor of 2 apart, and compared by their sums in the
-    // points' own size (divided by the size squared: the distances of a smaller copy of the points
-    // shrink with it). Another size replaces the start's only where it fits clearly better, by
-    // kOtherSizeShare. Where the points do not tell their size at all (one ring about the axis),
-    // they stay at the start's without a search: with shape angles free, a ring sheared at another
-    // size fits better than the noise can be fitted, and means nothing.
-    if (anyKept && run.wholeSizeFree() && !sizeLeftOpenAt(run, best)) {
+    // A free size: the points' size follows their unit (points in inch against a profile in mm fit
+    // at 25.4), and the distances need not fall towards it from the start's: they fall as the
+    // points shrink towards one spot, so from below half of their size the fit runs towards 0. So
+    // the size is searched, at sizes a factor of 2 apart about the one where the points' spread
+    // matches the surface's, each with the dish's axis along the principal directions of the
+    // points, and the lowest in the points' own size is taken. Its starts are made from the
+    // calculation's start alone, as the size where the search looks follows the points' unit:
+    // the same points in another unit give the same starts, in its unit. Where the points do not
+    // tell their size at the one found (one ring about the axis fits the surface at any size, and
+    // at some other size better than the noise can be fitted), the size they start from stays,
+    // with the best of its own starts.
+    if (anyKept && run.wholeSizeFree()) {
         const Pose ownBest = best, ownStart = bestStart;
-        double ownSum = bestSum, otherNormalised = std::numeric_limits<double>::infinity();
-        Pose otherBest = best, otherStart = bestStart;
-        double otherSum = bestSum;
-        for (int k = 1; k <= kSizeSteps; ++k)
-            for (double factor : {std::ldexp(1.0, k), std::ldexp(1.0, -k)}) {
-                std::vector<Pose> sized{atSize(run, first, factor)};
-                job.Params = sized.front();
+        const double ownSum = bestSum, ownNormalised = bestNormalised;
+        const Pose base = run.seedPose;
+        const double centre = matchedSize(job.ShapeProfile, job, points);
+        const double baseSize = sizeOf(run, base);
+        if (centre > 0.0 && baseSize > 0.0) {
+            anyKept = false;
+            for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
+                const Pose sizedBase = atSize(run, base, std::ldexp(centre, k) / baseSize);
+                std::vector<Pose> sized;
+                job.Params = sizedBase;
                 addAxisStarts(run, points, sized);
-                for (const Pose& start : sized) {
-                    const double sum = fittedFrom(start, false);
-                    const double normalised = sum / (factor * factor);
-                    if (!(normalised < otherNormalised)) continue;
-                    otherNormalised = normalised;
-                    otherSum = sum;
-                    otherBest = job.Params;
-                    otherStart = start;
+                if (sized.empty()) sized.push_back(sizedBase);
+                for (const Pose& start : sized) consider(start, false);
+            }
+            // The size found is a factor of √2 from the points' own at most: it is fitted on the
+            // sample with the pose, the scales changed alike, where it stays within a factor of 2
+            // (nearer the fit of all points ends, the less the path there depends on where it
+            // starts: on a flat valley's dimpled floor any start ends in a dimple of its own).
+            if (anyKept) {
+                const double size = sizeOf(run, best);
+                job.Params = best;
+                try {
+                    SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
+                    fit.moveScalesOnlyAlong(job.Params);
+                    fit.holdShapeAngles();
+                    double sum = std::numeric_limits<double>::infinity();
+                    for (int step = 0; step < kSampleSteps; ++step) {
+                        const SurfaceFitStep taken = fit.step();
+                        run.walk.fitStep(step + 1);
+                        sum = taken.sumOfSquares;
+                        if (taken.converged || taken.stuck) break;
+                    }
+                    const double refined = sizeOf(run, job.Params);
+                    const double normalised = sum / (refined * refined);
+                    if (refined > 0.5 * size && refined < 2.0 * size &&
+                        replacesStart(bestNormalised, normalised)) {
+                        bestSum = sum;
+                        bestNormalised = normalised;
+                        best = job.Params;
+                        bestStart = job.Params;
+                    }
+                } catch (const NumericError&) {
                 }
             }
-        if (otherNormalised < kOtherSizeShare * ownSum) {
-            best = otherBest;
-            bestStart = otherStart;
-            bestSum = otherSum;
-        } else {
-            best = ownBest;
-            bestStart = ownStart;
-            bestSum = ownSum;
+            bool own = !anyKept;
+            if (!own) {
+                job.Params = best;
+                syncWorkingRotation(job);
+                own = sizeLeftOpen(run);
+            }
+            if (own) {
+                anyKept = true;
+                best = ownBest;
+                bestStart = ownStart;
+                bestSum = ownSum;
+                bestNormalised = ownNormalised;
+            }
         }
     }
     // The best start once more, fitted first to the smoothed surface: on the flat floor of a valley
@@ -228,7 +314,8 @@ double chooseStart(SurfaceFitRun& run) {
     double stiffening = 1.0;
     if (anyKept) {
         job.Params = best;
-        stiffening = dimpleStiffening(job, run.s.engine, sample, run.limit(), true);
+        // Of the fit the walk moves: the pose alone.
+        stiffening = dimpleStiffening(job, run.s.engine, sample, run.limit(), true, true);
         if (stiffening > kWalkSampleRatio)
             walkTheValleyFloor(run, sample, best, bestSum,
                                stiffening > kWalkAllPointsRatio ? FloorWalk::SampleHeld : FloorWalk::Sample);

@@ -9,14 +9,18 @@
 // the walk along a flat valley's floor goes on from there (ValleyFloorWalk.h). Deterministic.
 //
 // A free scale lets the points shrink towards one spot of the surface, nearer to it the smaller
-// they get: the starts are compared with the scales held, at the size the calculation starts from
-// and at sizes a factor of 2 apart (by their distances in the points' own size). Shape angles
-// turned towards 90° flatten the points onto a plane or a line, which lies on the surface more
-// easily than the points themselves: the starts are compared with the shape angles where the
-// calculation starts them.
+// they get: the starts are compared with the scales held, by their distances in the points' own
+// size. Where the points' whole size is free, it is searched: at sizes a factor of 2 apart about
+// the size where the points' spread matches the surface's, so that the same points in another unit
+// start alike and end alike (their scales times the unit's factor); where the points leave the size
+// found open (one ring), the size the calculation starts from stays. Shape angles turned towards
+// 90° flatten the points onto a plane or a line, which lies on the surface more easily than the
+// points themselves: the starts are compared with the shape angles where the calculation starts
+// them.
 //
-// Cost: up to 7 starts at each of 13 sizes, each at most kSampleSteps steps on at most
-// kSamplePoints points, and a walk of the sample; O(n) to take the sample.
+// Cost: 8 starts, and 6 at each of 13 sizes where the size is free, each at most kSampleSteps steps
+// on at most kSamplePoints points; two judgements of the size with all points, O(n·u²); a walk of
+// the sample; O(n) to take the sample.
 #include "calculation/SurfaceFitRun.h"
 
 namespace kal {
