@@ -80,7 +80,8 @@ std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, b
                   : ": a change of the scale is made up by the others all but a little. ";
     const std::string help = onOneRing ? "Use points at several distances from the axis, or hold "
                                        : "Use more points or points spread wider over the surface, or hold ";
-    return "The used points cannot determine " + list + " apart" + why + howWellFixed(sigma, "their size") +
+    return "The used points cannot determine " + list + (names.size() > 1 ? " apart" : "") + why +
+           howWellFixed(sigma, "their size") +
            " The scale keeps its start value, the others their best fit at that size, and none of them shows "
            "a sigma. " +
            help + scales + " at a known value.";

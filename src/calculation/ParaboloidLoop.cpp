@@ -491,6 +491,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     if (open.scaleTraded()) {
         s.results.OpenByScaleTrade = open.scaleTrade();
         s.results.ScaleTradeSlides = open.sliding();
+        s.results.ScaleSlide = open.slide();
         s.message(open.sliding()
                       ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma())
                       : scaleTradeMessage(open.scaleTrade(), open.onOneRing(), open.changeSigma()));
