@@ -3,7 +3,8 @@
 // and minimax. Each measured calculation runs in a child process of its own, so that its peak
 // resident memory (getrusage of that child: the job, the calculation and everything it holds at
 // once) is its own; counters: seconds, per_point (seconds per point: what must not grow with the
-// size), peak_MB and steps (the count the status bar shows for the loops).
+// size), peak_MB, steps (the count the status bar shows for the loops) and child_cpu (the child's
+// processor seconds, the job's making included: steadier than the clock on a busy machine).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -72,7 +73,7 @@ ChildResult calculateOnce(std::int32_t points, std::int16_t norm) {
 
 void normAtSize(benchmark::State& state, std::int16_t norm) {
     const auto points = static_cast<std::int32_t>(state.range(0));
-    double seconds = 0, peakMb = 0;
+    double seconds = 0, peakMb = 0, childCpu = 0;
     std::int32_t steps = 0;
     for (auto _ : state) {
         int pipeFd[2];
@@ -102,10 +103,13 @@ void normAtSize(benchmark::State& state, std::int16_t norm) {
         seconds = r.seconds;
         steps = r.steps;
         peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+        childCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
     }
     state.counters["seconds"] = seconds;
     state.counters["per_point"] = seconds / points;
     state.counters["peak_MB"] = peakMb;
+    state.counters["child_cpu"] = childCpu;
     state.counters["steps"] = steps;
 }
 

@@ -1,6 +1,7 @@
 #include "calculation/L1Finish.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -43,15 +44,14 @@ NearRows gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, 
     NearRows near;
     const auto u = static_cast<std::size_t>(rows.unknowns());
     near.u = u;
-    near.gradient.assign(u, 0.0);
-    columnMax.assign(u, 0.0);
-    std::vector<double> inverseScale(u, 0.0);
+    // The sums of a pass in local arrays (at most kParamCount columns), which stay in registers.
+    std::array<double, kParamCount> gradient{}, largest{}, inverseScale{};
     for (std::size_t c = 0; c < u; ++c)
         if (scale[c] > 0.0) inverseScale[c] = 1.0 / scale[c];
     double nearestLeftOut = std::numeric_limits<double>::infinity();
     const auto leaveOut = [&](double v, const double* a, double distance) {
-        const double sign = v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0;
-        for (std::size_t c = 0; c < u; ++c) near.gradient[c] += sign * a[c];
+        const double sign = static_cast<double>((v > 0) - (v < 0));  // without a branch: signs alternate
+        for (std::size_t c = 0; c < u; ++c) gradient[c] += sign * a[c];
         nearestLeftOut = std::min(nearestLeftOut, distance);
     };
     // Keeps the kMostRows nearest of the rows gathered and leaves the others out; the region then
@@ -85,7 +85,7 @@ NearRows gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, 
         double spread = 0.0;
         for (std::size_t c = 0; c < u; ++c) {
             const double x = std::fabs(a[c]);
-            columnMax[c] = std::max(columnMax[c], x);
+            largest[c] = std::max(largest[c], x);
             spread += x * inverseScale[c];
         }
         // A row no step moves is a constant; it keeps its sign at any region.
@@ -101,6 +101,8 @@ NearRows gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, 
         if (near.count() >= room) keepNearest();
     });
     keepNearest();
+    near.gradient.assign(gradient.begin(), gradient.begin() + static_cast<std::ptrdiff_t>(u));
+    columnMax.assign(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(u));
     near.region = std::min(region, nearestLeftOut * (1.0 - 1e-12));
     for (double v : near.v) near.keptSum += std::fabs(v);
     return near;
