@@ -97,7 +97,9 @@ NearRows gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, 
         }
         near.v.push_back(v);
         near.distance.push_back(distance);
-        near.A.insert(near.A.end(), a, a + u);
+        const std::size_t at = near.A.size();
+        near.A.resize(at + u);
+        for (std::size_t c = 0; c < u; ++c) near.A[at + c] = a[c];  // a loop the compiler keeps inline
         if (near.count() >= room) keepNearest();
     });
     keepNearest();
@@ -214,6 +216,7 @@ L1Finish finishL1(CalcSession& s, bool rDistMode, const std::vector<std::int32_t
                                 applyStep(job, states, lay, longer, turns);
                                 beyond = rows.absoluteSum();
                             } catch (const NumericError&) {
+                                // A point the model cannot place there: the line ends before it.
                             }
                             if (!(beyond < f)) {
                                 here.restore(job);

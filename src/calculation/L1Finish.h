@@ -6,7 +6,9 @@
 // a trust region,
 //     min Σ_i |v_i + A_i·dx|  subject to  |dx_j| ≤ Δ_j,
 // is solved exactly (LinearL1.h). A step is taken only where the true sum falls; otherwise the region
-// shrinks to a quarter of the step. The region widens while steps gain what they promise. The fit has
+// shrinks to a quarter of the step. The region widens while steps gain what they promise, and a step
+// that the region held back goes on along its direction, twice as far each time, while the sum still
+// falls (a pass over the residuals each, no rows). The fit has
 // settled where the programme promises less than a 1e-9 share of the sum (the optimum: no step lowers
 // the sum to first order), or where the region has shrunk below the rounding of the coordinates.
 //

@@ -85,7 +85,9 @@ TopRows gatherTopRows(LinearisedRows& rows, const std::vector<double>& scale, do
         if (std::fabs(v) + region * spread < floor) return;
         top.v.push_back(v);
         top.spread.push_back(spread);
-        top.A.insert(top.A.end(), a, a + u);
+        const std::size_t at = top.A.size();
+        top.A.resize(at + u);
+        for (std::size_t c = 0; c < u; ++c) top.A[at + c] = a[c];  // a loop the compiler keeps inline
         if (top.count() >= pruneAt) fit();
     });
     fit();
