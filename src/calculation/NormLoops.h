@@ -6,8 +6,9 @@
 //
 // In the R Dist mode (the solver's own predicate) rows 1..n of the residuals are one distance per
 // point and the solver reads point k's weight from row 3k: both loops then weigh points.
-// Both loops are bounded (CalcSession::loopCap steps, 1000); L1 says so when the bound ends it, minimax
-// when the bound ends its finish short of the optimum. Both stop on STOP after the current step.
+// Both loops are bounded (CalcSession::loopCap steps, 1000), and so are their finishes: L1 says so when
+// the bound ends its loop, either norm when the bound ends its finish short of the optimum. Both stop on
+// STOP after the current step of the loop or the finish.
 //
 // The fits with several valleys (R Dist, the offset vector) take the start search once, for the
 // first solve; every later step goes on from the solution of the step before, so that the loop

@@ -150,6 +150,34 @@ TEST(LinearL1, SeededSmallProblemsEndAtTheLeastVertex) {
     }
 }
 
+// Many rows through one point y* (a degenerate vertex: far more rows at zero there than unknowns) and a
+// few off: the method steps between bases that do not move until one does, and ends at y*, where F is
+// the sum of the few.
+TEST(LinearL1, ManyRowsThroughOnePointEndThere) {
+    std::mt19937_64 rng(11);
+    std::normal_distribution<double> g;
+    for (const std::size_t u : {2u, 3u, 6u}) {
+        SCOPED_TRACE(u);
+        std::vector<double> target(u), a, r;
+        for (double& x : target) x = 0.5 * std::tanh(g(rng));
+        double off = 0;
+        for (std::size_t i = 0; i < 60; ++i) {
+            double v = 0;
+            for (std::size_t j = 0; j < u; ++j) {
+                a.push_back(std::round(4 * g(rng)) / 4);  // coarse entries: ties between the rows
+                v -= a.back() * target[j];
+            }
+            const double miss = i % 12 == 5 ? 0.3 * g(rng) : 0.0;
+            off += std::fabs(miss);
+            r.push_back(v + miss);
+        }
+        const LinearL1 s = solveLinearL1(a, r, std::vector<double>(u, 0.0), static_cast<std::int32_t>(u));
+        ASSERT_TRUE(s.solved);
+        for (std::size_t j = 0; j < u; ++j) EXPECT_NEAR(s.y[j], target[j], 1e-12) << j;
+        EXPECT_NEAR(s.value, off, 1e-12);
+    }
+}
+
 // Larger problems of a fit's shape (up to 17 unknowns, 3000 rows): the rows whose sign no y in the box
 // changes may be handed over as a gradient, and the minimum is the same; no coordinate's move from it
 // lowers F (each coordinate's own minimum, a weighted median, is where it stands).
