@@ -51,15 +51,11 @@ double sizeOf(const SurfaceFitRun& run, const Pose& p) {
     return n > 0 ? std::exp(logs / n) : 1.0;
 }
 
-// The pose with the points' size times `factor` (the estimated scales multiplied).
-Pose atSize(const SurfaceFitRun& run, Pose p, double factor) {
-    if (run.estimated(kScaleXYZ)) {
-        p[kScaleXYZ] *= factor;
-        for (int slot = kScaleX; slot <= kScaleZ; ++slot) p[at(slot)] = p[kScaleXYZ];
-        return p;
-    }
-    for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-        if (run.estimated(slot)) p[at(slot)] *= factor;
+// The pose with every estimated scale at `size` (the seed's scales, found from the points in their
+// unit, do not enter).
+Pose withSize(const SurfaceFitRun& run, Pose p, double size) {
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
+        if (run.estimated(slot) || run.estimated(kScaleXYZ)) p[at(slot)] = size;
     return p;
 }
 
@@ -129,12 +125,16 @@ Pose axisStart(const SurfaceFitRun& run, const std::vector<std::int32_t>& points
             std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - along * along));
         height += profileHeight(job.ShapeProfile, radius) / static_cast<double>(points.size());
     }
+    // The transformed centroid turns with the start's own rotation (the working copy the
+    // transformation reads follows the parameters, and is put back after).
     const Pose kept = job.Params;
     job.Params = p;
     for (int slot = kTraX; slot <= kTraZ; ++slot) job.Params[at(slot)] = 0.0;
+    syncWorkingRotation(job);
     double t[3];
     PointTransform(job).apply(c[0], c[1], c[2], t[0], t[1], t[2]);
     job.Params = kept;
+    syncWorkingRotation(job);
     const double target[3] = {0.0, 0.0, height};
     for (int i = 0; i < 3; ++i)
         if (run.estimated(kTraX + i)) p[at(kTraX + i)] = target[i] - t[i];
@@ -249,13 +249,15 @@ double chooseStart(SurfaceFitRun& run) {
     if (anyKept && run.wholeSizeFree()) {
         const Pose ownBest = best, ownStart = bestStart;
         const double ownSum = bestSum, ownNormalised = bestNormalised;
-        const Pose base = run.seedPose;
+        Pose base = run.seedPose;
+        // A free turn about the surface's axis changes no distance: the starts take it at 0, not
+        // where the seed (found from the points in their unit) put it.
+        if (run.estimated(kRotZ)) base[kRotZ] = 0.0;
         const double centre = matchedSize(job.ShapeProfile, job, points);
-        const double baseSize = sizeOf(run, base);
-        if (centre > 0.0 && baseSize > 0.0) {
+        if (centre > 0.0) {
             anyKept = false;
             for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
-                const Pose sizedBase = atSize(run, base, std::ldexp(centre, k) / baseSize);
+                const Pose sizedBase = withSize(run, base, std::ldexp(centre, k));
                 std::vector<Pose> sized;
                 job.Params = sizedBase;
                 addAxisStarts(run, points, sized);

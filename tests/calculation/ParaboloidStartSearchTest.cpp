@@ -5,6 +5,7 @@
 // (DishScaleReferenceFit.h).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +113,62 @@ TEST(ParaboloidStartSearch, TheSizeTheCalculationStartsFromStaysOnlyWhereThePoin
         const double noise = 0.01 * (c.ring ? 1.0 / c.size : 1.0);
         EXPECT_GT(f.results().S0, 0.7 * noise);
         EXPECT_LT(f.results().S0, 1.5 * noise);
+    }
+}
+
+// The same points in another unit (divided by k) end at the same fit, their scale times k: the same
+// pose, with the turn about the axis where rot z'' is free, the same s0 and messages. A shallow dish
+// (f 2000 mm, 20 points) tilted 15.9° at twice its points' size ended at scale 1 with the ring's
+// message where the size was searched about the start's; and the axis starts, placed with the
+// rotation the last fit had left instead of their own, made the free turn and the valley reached
+// depend on the unit.
+TEST(ParaboloidStartSearch, TheSamePointsInAnotherUnitEndAtTheSameFit) {
+    DishRecipe recipe;
+    recipe.focal = 2000.0;
+    recipe.points = 20;
+    recipe.noise = 0.02;
+    recipe.seed = 4;
+    recipe.truth.tra[0] = 10.0;
+    recipe.truth.tra[1] = -5.0;
+    recipe.truth.tra[2] = 3.0;
+    recipe.truth.rot[0] = 15.9 * M_PI / 180.0;
+    recipe.truth.rot[2] = 0.3;
+    for (bool turnFree : {false, true}) {
+        SCOPED_TRACE(turnFree ? "rot z'' free" : "rot z'' held");
+        struct Fit {
+            std::array<double, kParamCount + 1> params;
+            double s0;
+            std::vector<std::string> texts;
+        };
+        auto fitAt = [&](double k) {
+            JobState job = testing::makeDishJob(recipe);
+            testing::sizeDishPointsFor(job, 2.0 * k);
+            CalculationFixture f(job);
+            f.panel().selectPreset(Preset::SevenParameter);
+            if (!turnFree) {
+                f.panel().setEstimate(kRotZ, false);
+                f.panel().setValueText(kRotZ, "17.188733854");
+            }
+            EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+            return Fit{f.job.Params, f.results().S0, f.prompter.texts()};
+        };
+        const Fit one = fitAt(1.0);
+        EXPECT_NEAR(one.params[kScaleXYZ], 2.0, 0.01);
+        for (double k : {2.0, 1.0 / 3.0, 25.4, 0.01, 100.0}) {
+            SCOPED_TRACE(k);
+            const Fit other = fitAt(k);
+            EXPECT_NEAR(other.params[kScaleXYZ] / k, one.params[kScaleXYZ], 1e-8 * one.params[kScaleXYZ]);
+            // The free turn is left where the fit's rounding leaves it (1e-7 rad), tra x and tra y
+            // turning with it.
+            const double turn = turnFree ? 1e-6 : 1e-8;
+            for (int slot : {kTraX, kTraY, kTraZ})
+                EXPECT_NEAR(other.params[at(slot)], one.params[at(slot)], 2e3 * turn) << slot;
+            for (int slot : {kRotX, kRotY})
+                EXPECT_NEAR(other.params[at(slot)], one.params[at(slot)], 1e-8) << slot;
+            EXPECT_NEAR(other.params[kRotZ], one.params[kRotZ], turn);
+            EXPECT_NEAR(other.s0, one.s0, 1e-7 * one.s0);
+            EXPECT_EQ(other.texts, one.texts);
+        }
     }
 }
 
