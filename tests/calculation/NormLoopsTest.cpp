@@ -91,6 +91,43 @@ TEST(RunL1Loop, StopEndsTheLoopAfterTheCurrentStep) {
     EXPECT_EQ(f.windows.formThings, 1);  // a stopped calculation still shows its results
 }
 
+// STOP during the finish that takes the loop's solution on to the optimum ends it after its current
+// step: the calculation ends Stopped, says nothing, and shows the residuals of the parameters it ends
+// with. A step of the finish is one the status bar counts without a solve before it (the solver writes
+// its iteration into panel 1); on 2000 points the loop hands over early and the finish takes steps.
+TEST(RunL1Loop, StopEndsTheFinishAfterItsCurrentStep) {
+    SyntheticRecipe recipe;
+    recipe.points = 2000;
+    recipe.noise = 0.05;
+    for (std::int32_t k = 10; k <= recipe.points; k += 100) recipe.outliers.push_back(k);
+    CalculationFixture f(recipe);
+    f.panel().selectNorm(kNormL1);
+    bool solved = false;
+    std::string stoppedAt;
+    f.progress.onPanel = [&](int panel, const std::string& text) {
+        if (panel == 1) solved = true;
+        if (panel != 6 || !stoppedAt.empty()) return;
+        if (!solved) {
+            stoppedAt = text;
+            f.flow->requestStop();
+        }
+        solved = false;
+    };
+    EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
+    ASSERT_FALSE(stoppedAt.empty());
+    EXPECT_EQ(f.progress.panels[6], stoppedAt);
+    EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_FALSE(f.job.StopFlag);
+    JobState shown = f.job;
+    shown.RotXSeed = shown.RotX(), shown.RotYSeed = shown.RotY(), shown.RotZSeed = shown.RotZ();
+    for (std::int32_t k = 1; k <= f.job.IdenticalCount; k += 97) {
+        double t[3];
+        transformPoint(shown, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)], t[0],
+                       t[1], t[2]);
+        EXPECT_NEAR(f.residual(3 * k - 2), t[0] - f.job.OCS_X[k], 1e-9) << k;
+    }
+}
+
 TEST(RunMinimaxLoop, GivesASmallerLargestResidualThanL2) {
     SyntheticRecipe recipe;
     recipe.points = 12;
@@ -358,26 +395,27 @@ TEST(RunL1Loop, InTheRDistModeWeighsEachPointByItsDistanceResidualAndCountsItsMe
 }
 
 // Steps whose solves end at the iteration limit (one iteration allowed; the ordinary model starts
-// every step from its seed solution): the steps show no box of their own. L1 ends with the one
-// message that says its solution is not converged; minimax goes on from its loop to the optimum,
-// which no solve's limit touches, and says nothing.
-TEST(NormLoops, StepsAtTheIterationLimitSayItOnceUnderL1AndNothingWhereMinimaxSettles) {
+// every step from its seed solution): the steps show no box of their own, and both norms go on from
+// their loop to the optimum, which no solve's limit touches, and say nothing.
+TEST(NormLoops, StepsAtTheIterationLimitSayNothingWhereTheFitSettlesAtItsOptimum) {
     for (const std::int16_t norm : {kNormL1, kNormMinimax}) {
         SCOPED_TRACE(norm);
         SyntheticRecipe recipe;
         recipe.points = 12;
         recipe.noise = 0.2;
+        CalculationFixture whole(recipe);
+        whole.panel().selectNorm(norm);
+        ASSERT_EQ(whole.calculate(), CalcStatus::Solved);
         CalculationFixture f(recipe);
         f.job.MaxIteration = 1;
         f.panel().selectNorm(norm);
         EXPECT_EQ(f.calculate(), CalcStatus::Solved);
-        if (norm == kNormMinimax) {
-            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
-            continue;
-        }
-        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
-        EXPECT_EQ(f.prompter.texts()[0],
-                  "Calculation stopped after 1 Iterations, Convergence not reached yet!");
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        // The fit with whole solves ends at the same parameters.
+        for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY, kRotZ})
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)],
+                        whole.job.Params[static_cast<std::size_t>(slot)], 1e-6)
+                << slot;
     }
 }
 

@@ -189,9 +189,9 @@ TEST(ParaboloidWalkStatus, TheWalkOnTheSampleHoldsEachPlaceOnlyWhereTheDimplesBr
         std::uint64_t seed;
         int places;  // of the first walk on the sample, 0 where none
     };
-    // 40 points each, their fits stiffened by about 1.036, 1.088, 1.32, 1.378, 1.47 and 4.9.
+    // 40 points each, their fits stiffened by about 1.036, 1.088, 1.32, 1.37, 1.47 and 1.57.
     const Case cases[] = {{500.0, 4.0, 3, 0},   {500.0, 5.0, 2, 60},   {500.0, 10.0, 2, 60},
-                          {2000.0, 4.0, 2, 60}, {1000.0, 4.0, 3, 120}, {2000.0, 5.0, 2, 120}};
+                          {1000.0, 4.0, 5, 60}, {1000.0, 4.0, 3, 120}, {2000.0, 5.0, 2, 120}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "f " << c.focal << ", step " << c.step << ", seed " << c.seed);
         CalculationFixture f(testing::makeDishJob(testing::smallPoseDish(c.focal, c.step, 40, 0.02, c.seed)));
