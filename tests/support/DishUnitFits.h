@@ -55,6 +55,7 @@ inline void tiltDish(DishRecipe& r, double tilt, double direction) {
 
 // What one calculation showed.
 struct ShownDishFit {
+    DishScales scales = DishScales::One;
     CalcStatus status = CalcStatus::Solved;
     std::array<double, kParamCount + 1> params{};
     std::vector<double> residuals;  // rows 1..3n
@@ -65,8 +66,9 @@ struct ShownDishFit {
     bool slides = false;
 };
 
-inline ShownDishFit showDishFit(CalculationFixture& f, CalcStatus status) {
+inline ShownDishFit showDishFit(CalculationFixture& f, DishScales scales, CalcStatus status) {
     ShownDishFit shown;
+    shown.scales = scales;
     shown.status = status;
     shown.params = f.job.Params;
     // A refused calculation leaves no residuals.
@@ -87,50 +89,65 @@ inline ShownDishFit fitDishInUnit(const JobState& job, double k, DishScales scal
     CalculationFixture f(sized);
     estimateDishScales(f, scales);
     const CalcStatus status = f.calculate();
-    return showDishFit(f, status);
+    return showDishFit(f, scales, status);
 }
 
+// How closely the fits of one job in two units agree: to rounding (a few parts in 1e9 of the
+// points' reach in lengths, 1e-8 rad in angles, 1e-7 of the scales), or, where a job's flat valley
+// lets the fit end anywhere along a stretch of its floor, also within a share of each value's
+// sigma (of s0 for the residuals, five times that share of itself for a sigma).
+struct UnitAgreement {
+    double sigmaShare = 0.0;
+};
+
 // The fit of the points divided by k shows what the fit of the points themselves shows, its scales
-// k times as large: to rounding, a few parts in 1e9 of the points' reach (400 mm) in lengths and
-// 1e-8 rad in angles.
-inline void expectSameFitInUnit(const ShownDishFit& base, const ShownDishFit& other, double k) {
+// k times as large.
+inline void expectSameFitInUnit(const ShownDishFit& base, const ShownDishFit& other, double k,
+                                UnitAgreement agreement = {}) {
     SCOPED_TRACE(::testing::Message() << "points divided by " << k);
-    constexpr double length = 1e-6, angle = 1e-8, share = 1e-8;
+    const double spread = agreement.sigmaShare;
+    auto allowed = [&](int slot, double rounding) {
+        // Scale x, y and z follow scale xyz where it is the one estimated.
+        const int shown =
+            slot >= kScaleX && slot <= kScaleZ && base.scales == DishScales::One ? kScaleXYZ : slot;
+        const auto& sigma = base.sigmas[static_cast<std::size_t>(shown)];
+        return rounding + (sigma ? spread * *sigma : 0.0);
+    };
+    // A sigma is the curvature of the valley where the fit ends: along a flat and curved floor it
+    // changes with the place.
+    const double sigmaShare = 1e-5 + 5.0 * spread;
     EXPECT_EQ(other.status, base.status);
     EXPECT_EQ(other.messages, base.messages);
-    for (int slot : {kTraX, kTraY, kTraZ})
-        EXPECT_NEAR(other.params[static_cast<std::size_t>(slot)], base.params[static_cast<std::size_t>(slot)],
-                    length)
-            << parameterCaption(slot);
-    for (int slot : {kRotX, kRotY, kRotZ})
-        EXPECT_NEAR(other.params[static_cast<std::size_t>(slot)], base.params[static_cast<std::size_t>(slot)],
-                    angle)
-            << parameterCaption(slot);
-    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
+    for (int slot = kTraX; slot <= kRotZ; ++slot) {
         const auto at = static_cast<std::size_t>(slot);
-        EXPECT_NEAR(other.params[at] / k, base.params[at], share * base.params[at]) << parameterCaption(slot);
+        EXPECT_NEAR(other.params[at], base.params[at], allowed(slot, slot <= kTraZ ? 1e-6 : 1e-8))
+            << parameterCaption(slot);
         ASSERT_EQ(other.sigmas[at].has_value(), base.sigmas[at].has_value()) << parameterCaption(slot);
         if (base.sigmas[at]) {
-            EXPECT_NEAR(*other.sigmas[at] / k, *base.sigmas[at], 1e-5 * *base.sigmas[at])
+            EXPECT_NEAR(*other.sigmas[at], *base.sigmas[at], sigmaShare * *base.sigmas[at])
                 << parameterCaption(slot);
         }
     }
-    for (int slot = kTraX; slot <= kRotZ; ++slot) {
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
         const auto at = static_cast<std::size_t>(slot);
+        // Scale xyz stays at 1 while scale x, y and z are estimated.
+        const double factor = slot == kScaleXYZ && base.scales == DishScales::Three ? 1.0 : k;
+        EXPECT_NEAR(other.params[at] / factor, base.params[at], allowed(slot, 1e-7 * base.params[at]))
+            << parameterCaption(slot);
         ASSERT_EQ(other.sigmas[at].has_value(), base.sigmas[at].has_value()) << parameterCaption(slot);
         if (base.sigmas[at]) {
-            EXPECT_NEAR(*other.sigmas[at], *base.sigmas[at], 1e-5 * *base.sigmas[at])
+            EXPECT_NEAR(*other.sigmas[at] / k, *base.sigmas[at], sigmaShare * *base.sigmas[at])
                 << parameterCaption(slot);
         }
     }
     EXPECT_EQ(other.openByScaleTrade, base.openByScaleTrade);
     EXPECT_EQ(other.slides, base.slides);
-    EXPECT_NEAR(other.s0, base.s0, 1e-6 * base.s0);
+    EXPECT_NEAR(other.s0, base.s0, (1e-6 + spread * spread) * base.s0);
     ASSERT_EQ(other.residuals.size(), base.residuals.size());
     double worst = 0.0;
     for (std::size_t i = 0; i < base.residuals.size(); ++i)
         worst = std::max(worst, std::fabs(other.residuals[i] - base.residuals[i]));
-    EXPECT_LE(worst, length) << "the largest change of a residual";
+    EXPECT_LE(worst, 1e-6 + spread * base.s0) << "the largest change of a residual";
 }
 
 }  // namespace kal::testing
