@@ -11,6 +11,7 @@
 #include "calculation/ShownSolve.h"
 #include "engine/DesignMatrix.h"
 #include "engine/ParameterSteps.h"
+#include "shared/CountedNoun.h"
 #include "shared/Errors.h"
 #include "shared/NumberText.h"
 
@@ -36,8 +37,8 @@ struct StepState {
 StepState keepStep(const CalcSession& s) {
     const JobState& job = s.job;
     const CalcResults& res = s.results;
-    return {job.Params,    job.RotXSeed, job.RotYSeed,       job.RotZSeed,        res.Residuals,
-            res.Weights,   res.CofactorMatrix, res.DistanceRowCount, res.OpenValues, res.AngleSplitOpen};
+    return {job.Params,  job.RotXSeed,       job.RotYSeed,         job.RotZSeed,   res.Residuals,
+            res.Weights, res.CofactorMatrix, res.DistanceRowCount, res.OpenValues, res.AngleSplitOpen};
 }
 
 void restoreStep(CalcSession& s, const StepState& k) {
@@ -82,7 +83,7 @@ std::string reasonOf(const NumericError& e) {
 
 std::string notConverged(const char* loop, std::int32_t cap, std::int32_t best) {
     std::string text = std::string("The ") + loop + " iteration did not converge within " +
-                       std::to_string(cap) + " steps; the solution of its ";
+                       countedNoun(cap, "step", "steps") + "; the solution of its ";
     if (best == cap) return text + "last step is kept.";
     return text + "best step, step " + std::to_string(best) + ", is kept.";
 }
@@ -158,7 +159,8 @@ std::optional<std::string> limitWarning(const HelmertOutcome& out) {
 // the iteration limit is no fit of its weights where each solve starts afresh (the ordinary
 // models); where the steps go on from each other, a loop that has settled stands at its norm's
 // optimum however its single solves ended, and says nothing.
-void tellHowItEnded(const CalcSession& s, bool settled, bool goesOn, const std::optional<std::string>& limit) {
+void tellHowItEnded(const CalcSession& s, bool settled, bool goesOn,
+                    const std::optional<std::string>& limit) {
     if (limit && !(settled && goesOn)) s.message(*limit);
 }
 
