@@ -2,8 +2,8 @@
 // 1000 runs on the same points, whose counter per_solve (the series' time over its 1001 solves)
 // should stay close to OneCalculation100, with no repaint or clipboard work inside the runs; and
 // the L1 and minimax norms on 10^4 points with 1 % gross outliers (counters: the steps the status bar
-// counts and the time per step: each reweighting step is one full solve, each step of the minimax
-// finish one linear programme).
+// counts and the time per step: each reweighting step is one full solve, each step of the finish that
+// follows it one linear programme). NormSizeBench.cpp takes the norms to 10^6 points.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

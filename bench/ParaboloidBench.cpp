@@ -2,6 +2,8 @@
 // under a moderate pose, from the raw MCS: one whole fit per iteration. Counters: the steps of
 // the flow and the distance of the result from the truth. The same on a flat dish (f = 2000 mm)
 // read against a coarse profile (a vertex every 50 mm), whose fit walks along its valley's floor.
+// And the first dish with its size free: one scale (7 parameters) or three axis scales (9), whose
+// fit first searches the points' size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +16,9 @@
 namespace kal {
 namespace {
 
-// One whole fit per iteration of the recipe's job, rot z'' held at 0.
-void fitDish(benchmark::State& state, const testing::DishRecipe& recipe) {
+// One whole fit per iteration of the recipe's job with the preset's parameters, rot z'' held at 0.
+void fitDish(benchmark::State& state, const testing::DishRecipe& recipe,
+             Preset preset = Preset::SixParameter) {
     const JobState start = testing::makeDishJob(recipe);
     double steps = 0.0, off = 0.0;
     for (auto _ : state) {
@@ -24,7 +27,10 @@ void fitDish(benchmark::State& state, const testing::DishRecipe& recipe) {
         JobEvents events;
         CalculationFlow flow(job, events);
         flow.panel().selectPreset(Preset::TwelveParameter);
-        flow.panel().selectPreset(Preset::SixParameter);
+        // The R Dist row ticked once, as the calculation window opens it, so that its box holds a
+        // number when a preset with a scale leaves it held.
+        if (preset != Preset::SixParameter) flow.panel().setEstimate(kRDist, true);
+        flow.panel().selectPreset(preset);
         flow.panel().setEstimate(kRotZ, false);
         flow.panel().setValueText(kRotZ, "0");
         state.ResumeTiming();
@@ -39,7 +45,7 @@ void fitDish(benchmark::State& state, const testing::DishRecipe& recipe) {
     state.counters["tra_off_mm"] = off;
 }
 
-void ParaboloidFit10k(benchmark::State& state) {
+testing::DishRecipe dish10k() {
     testing::DishRecipe recipe;
     recipe.focal = 200.0;
     recipe.points = 10000;
@@ -51,14 +57,22 @@ void ParaboloidFit10k(benchmark::State& state) {
     recipe.truth.rot[0] = 0.03;
     recipe.truth.rot[1] = -0.02;
     recipe.truth.rot[2] = 0.0;
-    fitDish(state, recipe);
+    return recipe;
 }
+
+void ParaboloidFit10k(benchmark::State& state) { fitDish(state, dish10k()); }
 BENCHMARK(ParaboloidFit10k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void ParaboloidFitCoarseFlat10k(benchmark::State& state) {
     fitDish(state, testing::smallPoseDish(2000.0, 50.0, 10000, 0.02, 1));
 }
 BENCHMARK(ParaboloidFitCoarseFlat10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ParaboloidFitFreeScale10k(benchmark::State& state) { fitDish(state, dish10k(), Preset::SevenParameter); }
+BENCHMARK(ParaboloidFitFreeScale10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ParaboloidFitAxisScales10k(benchmark::State& state) { fitDish(state, dish10k(), Preset::NineParameter); }
+BENCHMARK(ParaboloidFitAxisScales10k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kal

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
+#include <limits>
 
+#include "calculation/LinearisedRows.h"
 #include "engine/DesignMatrix.h"
 #include "engine/ParameterSteps.h"
 #include "shared/Errors.h"
@@ -21,134 +22,75 @@ constexpr double kSettledShare = 1e-9;
 constexpr double kRoundingShare = 1e-13;
 // The region grows to at most this many times the largest residual at the start.
 constexpr double kWidestRegion = 10.0;
+// The most rows a step's programme takes; where more can reach the top within the region, the region
+// shrinks until they fit (unless it would shrink below the rounding).
+constexpr std::size_t kMostRows = std::size_t{1} << 16;
 
-// The centroids of the identical points where a translation is estimated (the solver's frame), else
-// the origin itself; `size` the points' largest coordinate from it.
-PointOrigin localOrigin(const JobState& job, const DesignLayout& lay, double& size) {
-    PointOrigin o;
-    const std::int32_t n = job.IdenticalCount;
-    const bool centred = n >= 1 && (lay.isFloat[kTraX] || lay.isFloat[kTraY] || lay.isFloat[kTraZ]);
-    if (centred) {
-        for (std::int32_t i = 1; i <= n; ++i) {
-            const auto iz = static_cast<std::size_t>(i);
-            o.mcs[1] += job.MCS_X[i], o.mcs[2] += job.MCS_Y[i], o.mcs[3] += job.MCS_Z[iz];
-            o.ocs[1] += job.OCS_X[i], o.ocs[2] += job.OCS_Y[i], o.ocs[3] += job.OCS_Z[iz];
+// The rows that can hold the least largest residual within a region Δ: row i can, after any step in
+// the region, lie anywhere within |v_i| ± Δ·spread_i (spread_i = Σ_q |A_iq| / scale_q), so a row whose
+// top stays below another's bottom never holds it. They are gathered in one pass over the rows with the
+// bottoms seen so far, and stay a superset of the rows that can hold it for every smaller region.
+struct TopRows {
+    std::vector<double> v, A, spread;  // v (count), A (count × u, row by row), spread (count)
+    std::size_t u = 0;
+    std::size_t count() const { return v.size(); }
+
+    // Keeps the rows whose top within `region` reaches `floor`.
+    void keepAbove(double region, double floor) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count(); ++i) {
+            if (std::fabs(v[i]) + region * spread[i] < floor) continue;
+            v[kept] = v[i], spread[kept] = spread[i];
+            std::copy_n(A.begin() + static_cast<std::ptrdiff_t>(i * u), u,
+                        A.begin() + static_cast<std::ptrdiff_t>(kept * u));
+            ++kept;
         }
-        for (int j = 1; j <= 3; ++j) o.mcs[j] /= n, o.ocs[j] /= n;
+        v.resize(kept), spread.resize(kept), A.resize(kept * u);
     }
-    size = 0.0;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const auto iz = static_cast<std::size_t>(i);
-        const double c[6] = {job.MCS_X[i] - o.mcs[1], job.MCS_Y[i] - o.mcs[2], job.MCS_Z[iz] - o.mcs[3],
-                             job.OCS_X[i] - o.ocs[1], job.OCS_Y[i] - o.ocs[2], job.OCS_Z[iz] - o.ocs[3]};
-        for (double x : c) size = std::max(size, std::fabs(x));
-    }
-    return o;
-}
-
-// The used observations' residuals and rows at the job's parameters, in the frame of `origin` (the
-// estimated translations reduced to it).
-class MinimaxRows {
-  public:
-    MinimaxRows(JobState& job, const EngineControls& controls, const ParamStates& states,
-                const PointOrigin& origin, bool turns, bool rDistMode, const std::vector<std::int32_t>& used)
-        : job_(job),
-          controls_(controls),
-          states_(states),
-          origin_(origin),
-          turns_(turns),
-          rDist_(rDistMode),
-          used_(used) {
-        const DesignLayout lay = decideDesignLayout(job, controls, states);
-        if (lay.useAbcTerms) frames_ = toolFrames(job);
-        nU_ = lay.nU;
-        ordinary_ = !lay.rDistMode && !lay.useAbcTerms;
-        if (!ordinary_ && !rDist_) {
-            // The points whose rows are used, each once, in order.
-            for (std::int32_t i : used_) {
-                const std::int32_t k = (i - 1) / 3 + 1;
-                if (points_.empty() || points_.back() != k) points_.push_back(k);
-            }
-        }
-    }
-
-    std::int32_t unknowns() const { return nU_; }
-    std::size_t count() const { return used_.size(); }
-
-    // The largest |v| of the used observations.
-    double largest() {
-        DesignRowBuilder builder = make();
-        double m = 0.0;
-        if (ordinary_ && !rDist_) {
-            if (v_.rows() != 3 * job_.IdenticalCount) v_.resize(3 * job_.IdenticalCount, 1);
-            if (zero_.rows() != std::max(nU_, 1)) zero_.resize(std::max(nU_, 1), 1);
-            builder.ordinaryResiduals(1, job_.IdenticalCount, zero_, v_);
-            for (std::int32_t i : used_) m = std::max(m, std::fabs(v_(i, 1)));
-        } else if (rDist_) {
-            std::vector<double> d(static_cast<std::size_t>(nU_ + 1));
-            for (std::int32_t k : used_) {
-                double dl = 0.0;
-                builder.distanceRow(k, d.data(), dl);
-                m = std::max(m, std::fabs(dl));
-            }
-        } else {
-            std::size_t next = 0;
-            for (std::int32_t k : points_) {
-                builder.build(k, rows_);
-                for (; next < used_.size() && (used_[next] - 1) / 3 + 1 == k; ++next)
-                    m = std::max(m, std::fabs(rows_.l[(used_[next] - 1) % 3]));
-            }
-        }
-        return checkedFinite(m, "the residuals");
-    }
-
-    // v (count) and A (count × unknowns, row by row) of the used observations: v + A·dx is the
-    // residual after the correction dx.
-    void linearise(std::vector<double>& v, std::vector<double>& A) {
-        DesignRowBuilder builder = make();
-        const auto u = static_cast<std::size_t>(nU_);
-        v.assign(used_.size(), 0.0);
-        A.assign(used_.size() * u, 0.0);
-        if (rDist_) {
-            std::vector<double> d(u + 1);
-            for (std::size_t r = 0; r < used_.size(); ++r) {
-                double dl = 0.0;
-                builder.distanceRow(used_[r], d.data(), dl);
-                v[r] = -dl;
-                for (std::size_t c = 0; c < u; ++c) A[r * u + c] = d[c + 1];
-            }
-            return;
-        }
-        std::int32_t built = 0;
-        for (std::size_t r = 0; r < used_.size(); ++r) {
-            const std::int32_t k = (used_[r] - 1) / 3 + 1;
-            if (k != built) builder.build(k, rows_), built = k;
-            const int j = (used_[r] - 1) % 3;
-            v[r] = -rows_.l[j];
-            for (std::size_t c = 0; c < u; ++c) A[r * u + c] = rows_.a[j][c + 1];
-        }
-    }
-
-  private:
-    JobState& job_;
-    const EngineControls& controls_;
-    const ParamStates& states_;
-    const PointOrigin& origin_;
-    bool turns_, rDist_;
-    const std::vector<std::int32_t>& used_;
-    std::vector<std::int32_t> points_;
-    std::vector<double> frames_;
-    std::int32_t nU_ = 0;
-    bool ordinary_ = true;
-    Matrix v_, zero_;
-    PointRows rows_{};
-
-    DesignRowBuilder make() {
-        DesignRowBuilder b(job_, controls_, states_, origin_, turns_);
-        if (!frames_.empty()) b.useFrames(&frames_);
+    // The highest bottom among the rows kept within `region`.
+    double bottom(double region) const {
+        double b = -std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < count(); ++i) b = std::max(b, std::fabs(v[i]) - region * spread[i]);
         return b;
     }
 };
+
+// Gathers the top rows at the current parameters within `region`, which shrinks (by halves, down to
+// `smallest`) while more than kMostRows rows can reach the top. `columnMax` returns each column's
+// largest |A| at these parameters.
+TopRows gatherTopRows(LinearisedRows& rows, const std::vector<double>& scale, double& region, double smallest,
+                      std::vector<double>& columnMax) {
+    TopRows top;
+    top.u = static_cast<std::size_t>(rows.unknowns());
+    const std::size_t u = top.u;
+    columnMax.assign(u, 0.0);
+    double floor = -std::numeric_limits<double>::infinity();
+    std::size_t pruneAt = 4096;
+    const auto fit = [&] {
+        top.keepAbove(region, floor);
+        while (top.count() > kMostRows && region * 0.5 >= smallest) {
+            region *= 0.5;
+            floor = std::max(floor, top.bottom(region));
+            top.keepAbove(region, floor);
+        }
+        pruneAt = std::max<std::size_t>(4096, 2 * top.count());
+    };
+    rows.forEach([&](std::size_t, double v, const double* a) {
+        double spread = 0.0;
+        for (std::size_t c = 0; c < u; ++c) {
+            columnMax[c] = std::max(columnMax[c], std::fabs(a[c]));
+            if (scale[c] > 0.0) spread += std::fabs(a[c]) / scale[c];
+        }
+        floor = std::max(floor, std::fabs(v) - region * spread);
+        if (std::fabs(v) + region * spread < floor) return;
+        top.v.push_back(v);
+        top.spread.push_back(spread);
+        top.A.insert(top.A.end(), a, a + u);
+        if (top.count() >= pruneAt) fit();
+    });
+    fit();
+    return top;
+}
 
 }  // namespace
 
@@ -166,43 +108,42 @@ MinimaxFinish finishMinimax(CalcSession& s, bool rDistMode, const std::vector<st
         return out;
     }
     double size = 0.0;
-    const PointOrigin origin = localOrigin(job, lay, size);
+    const PointOrigin origin = centroidOrigin(job, lay, size);
     const bool turns = allAnglesEstimated(lay);
     const ParameterSnapshot atStart(job);
     bool moved = false;
     try {
         reduceTranslation(job, origin, lay);
-        MinimaxRows rows(job, controls, states, origin, turns, rDistMode, used);
+        LinearisedRows rows(job, controls, states, origin, turns, rDistMode, used);
         const auto u = static_cast<std::size_t>(rows.unknowns());
         double f = rows.largest();
         out.largest = f;
+        out.settled = !(f > 0.0) || rows.count() == 0;
         double region = f;  // Δ: how far a step may move a point (mm)
         const double widest = kWidestRegion * f;
         const double smallest = kRoundingShare * std::max(size, f);
-        std::vector<double> v, A, scale(u), a;
-        bool fresh = false;  // v and A hold the rows of the current parameters
-        out.settled = !(f > 0.0) || rows.count() == 0;
+        // Each column scaled by the most it moves a point at the start: its region moves none by more
+        // than Δ. The columns no used observation depends on take no part and keep their values.
+        const std::vector<double> scale = out.settled ? std::vector<double>(u, 0.0) : columnSizes(rows);
+        std::vector<double> columnMax, r, a;
+        std::vector<std::size_t> part;
+        TopRows top;
+        bool fresh = false;  // `top` holds the rows of the current parameters
         while (!out.settled && out.steps < maxSteps) {
             if (!fresh) {
-                rows.linearise(v, A);
+                top = gatherTopRows(rows, scale, region, smallest, columnMax);
                 fresh = true;
-                // Each column scaled by the most it moves a point: its region moves none by more than Δ.
-                std::fill(scale.begin(), scale.end(), 0.0);
-                for (std::size_t r = 0; r < v.size(); ++r)
-                    for (std::size_t c = 0; c < u; ++c)
-                        scale[c] = std::max(scale[c], std::fabs(A[r * u + c]));
+                part.clear();
+                for (std::size_t c = 0; c < u; ++c)
+                    if (scale[c] > 0.0 && columnMax[c] > 0.0) part.push_back(c);
             }
-            // The columns some used observation depends on take part; the others keep their values.
-            std::vector<std::size_t> part;
-            for (std::size_t c = 0; c < u; ++c)
-                if (scale[c] > 0.0) part.push_back(c);
-            const std::size_t p = part.size();
-            std::vector<double> r(v.size());
-            a.assign(v.size() * p, 0.0);
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                r[i] = v[i] / f;
+            const std::size_t p = part.size(), m = top.count();
+            r.resize(m);
+            a.assign(m * p, 0.0);
+            for (std::size_t i = 0; i < m; ++i) {
+                r[i] = top.v[i] / f;
                 for (std::size_t q = 0; q < p; ++q)
-                    a[i * p + q] = A[i * u + part[q]] * (region / scale[part[q]]) / f;
+                    a[i * p + q] = top.A[i * u + part[q]] * (region / scale[part[q]]) / f;
             }
             const LinearMinimax lp = solveLinearMinimax(a, r, static_cast<std::int32_t>(p));
             ++out.steps;
@@ -273,7 +214,7 @@ void residualsAtTheParameters(CalcSession& s) {
     const EngineControls& controls = s.engine.controls;
     const DesignLayout lay = decideDesignLayout(job, controls, states);
     double size = 0.0;
-    const PointOrigin origin = localOrigin(job, lay, size);
+    const PointOrigin origin = centroidOrigin(job, lay, size);
     const std::int32_t n = job.IdenticalCount;
     const ParameterSnapshot shown(job);
     Matrix v(3 * n, 1);

@@ -18,10 +18,15 @@
 // together. The fits with several valleys (R Dist, the offset vector) go on from where the loop
 // stands, each step short and only downhill, so that they stay in its valley.
 //
+// The rows are read point by point as they are wanted (LinearisedRows.h): a step keeps only the rows
+// that can reach the top within its region (a row whose largest value there stays below another's
+// smallest never holds the optimum), at most 2^16 of them, the region shrinking until they fit; the
+// columns are scaled once, by the most each moves a point at the start. No matrix of all rows is held,
+// so the finish's memory does not grow with the points beyond one number a row of a residual pass.
+//
 // Cost per step: one pass over the points for the rows (O(n·u)), one for the trial's residuals, and a
-// linear programme of u + 1 rows that prices the used observations that can reach its optimum a few
-// times u over (O(m·u²) at most; near the optimum, where the region is small, only the few at the top
-// take part).
+// linear programme over the rows kept, which prices those that can reach its optimum a few times u
+// over (near the optimum, where the region is small, only the few at the top take part).
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculation/L1Finish.h"
 #include "calculation/MinimaxFinish.h"
 #include "calculation/ShownSolve.h"
 #include "engine/DesignMatrix.h"
@@ -20,39 +21,6 @@ namespace kal {
 namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
-
-// What a step of a loop leaves, to go back to: the parameters with the working copy of the
-// rotation, and the calculation's fields.
-struct StepState {
-    std::array<double, kParamCount + 1> params{};
-    double rotXSeed = 0, rotYSeed = 0, rotZSeed = 0;
-    Matrix residuals, weights, cofactors;
-    std::int32_t distanceRowCount = 0;
-    // What this step's own solve leaves open: the calculation names those of the solution it keeps,
-    // not those a step on the way passed (a step through rot y' ±90° on the way to a fit beside it).
-    std::array<bool, kParamCount + 1> openValues{};
-    bool angleSplitOpen = false;
-};
-
-StepState keepStep(const CalcSession& s) {
-    const JobState& job = s.job;
-    const CalcResults& res = s.results;
-    return {job.Params,  job.RotXSeed,       job.RotYSeed,         job.RotZSeed,   res.Residuals,
-            res.Weights, res.CofactorMatrix, res.DistanceRowCount, res.OpenValues, res.AngleSplitOpen};
-}
-
-void restoreStep(CalcSession& s, const StepState& k) {
-    JobState& job = s.job;
-    CalcResults& res = s.results;
-    job.Params = k.params;
-    job.RotXSeed = k.rotXSeed, job.RotYSeed = k.rotYSeed, job.RotZSeed = k.rotZSeed;
-    res.Residuals = k.residuals;
-    res.Weights = k.weights;
-    res.CofactorMatrix = k.cofactors;
-    res.DistanceRowCount = k.distanceRowCount;
-    res.OpenValues = k.openValues;
-    res.AngleSplitOpen = k.angleSplitOpen;
-}
 
 // One step's solve. What it leaves open replaces what the step before left: the calculation names
 // what the solution it ends with leaves open.
@@ -128,52 +96,95 @@ void setWeight(CalcResults& res, const Observations& o, std::int32_t i, double w
     }
 }
 
+// The L1 weights of the residuals: 1 / (1e-12 + |v|) on the used rows, or on the three rows of
+// each used point 1 / |d + 1e-12| of its distance residual d.
+void reweigh(CalcResults& res, const Observations& o) {
+    for (std::int32_t i : o.used) {
+        const double v = res.Residuals(i, 1);
+        setWeight(res, o, i, o.rDistMode ? 1.0 / std::fabs(v + 1e-12) : 1.0 / (1e-12 + std::fabs(v)));
+    }
+}
+
+// What a step of the L1 loop leaves, to go back to: the parameters with the working copy of the
+// rotation and what its solve gives beside them. Its residuals and weights are not kept (a copy of
+// every row at every step): going back to an earlier step takes them afresh at its parameters.
+struct StepState {
+    std::array<double, kParamCount + 1> params{};
+    double rotXSeed = 0, rotYSeed = 0, rotZSeed = 0;
+    Matrix cofactors;
+    std::int32_t distanceRowCount = 0;
+    // What this step's own solve leaves open: the calculation names those of the solution it keeps,
+    // not those a step on the way passed (a step through rot y' ±90° on the way to a fit beside it).
+    std::array<bool, kParamCount + 1> openValues{};
+    bool angleSplitOpen = false;
+    std::int32_t step = 0;
+};
+
+StepState keepStep(const CalcSession& s, std::int32_t step) {
+    const JobState& job = s.job;
+    const CalcResults& res = s.results;
+    return {job.Params,           job.RotXSeed,   job.RotYSeed,       job.RotZSeed, res.CofactorMatrix,
+            res.DistanceRowCount, res.OpenValues, res.AngleSplitOpen, step};
+}
+
+// Back to step k from the step `current` whose residuals the fields hold: the residuals of k's
+// parameters and the weights the loop computes from them.
+void restoreStep(CalcSession& s, const StepState& k, std::int32_t current, const Observations& o) {
+    if (k.step == current) return;
+    JobState& job = s.job;
+    CalcResults& res = s.results;
+    job.Params = k.params;
+    job.RotXSeed = k.rotXSeed, job.RotYSeed = k.rotYSeed, job.RotZSeed = k.rotZSeed;
+    res.CofactorMatrix = k.cofactors;
+    res.DistanceRowCount = k.distanceRowCount;
+    res.OpenValues = k.openValues;
+    res.AngleSplitOpen = k.angleSplitOpen;
+    residualsAtTheParameters(s);
+    reweigh(res, o);
+}
+
 double l1Sum(const CalcResults& res, const Observations& o) {
     double sum = 0.0;
     for (std::int32_t i : o.used) sum += std::fabs(res.Residuals(i, 1));
     return sum;
 }
 
-// Whether each step goes on from the solution of the step before (the fits with several valleys).
-// The ordinary models start every solve from their seed solution, so a solve that stops at the
-// iteration limit stops short of its weights' fit however often the loop repeats it.
-bool stepsGoOn(const CalcSession& s) {
-    return hasSeveralValleys(decideDesignLayout(s.job, s.engine.controls, s.job.ParamState));
+// Within this of cos(rot y') = 0 a fit with all three angles estimated determines only the sum or
+// difference of rot x and rot z'' (the solver's own border).
+constexpr double kGimbalCosine = 1e-6;
+
+// The split of rot x and rot z'' left open follows where the parameters stand: a finish that moved rot
+// y' onto ±90° leaves it open, one that moved it off no longer does.
+void splitAtTheParameters(CalcSession& s) {
+    const DesignLayout lay = decideDesignLayout(s.job, s.engine.controls, s.job.ParamState);
+    if (!allAnglesEstimated(lay)) return;
+    const bool atLock = std::fabs(std::cos(s.job.RotY())) < kGimbalCosine;
+    CalcResults& res = s.results;
+    if (atLock == res.AngleSplitOpen) return;
+    res.AngleSplitOpen = atLock;
+    res.OpenValues[kRotX] = res.OpenValues[kRotZ] = atLock;
 }
 
-// A step that gains less than this share of the norm counts as no gain: the loop has settled.
-constexpr double kSettledShare = 1e-9;
-// Steps in a row without a gain after which the norm has stopped falling.
-constexpr int kIdleSteps = 2;
-// The steps the L1 loop takes at one bound of its weights at most.
-constexpr int kStepsPerBound = 60;
-
-// The iteration-limit warning of a solve, when it has one.
-std::optional<std::string> limitWarning(const HelmertOutcome& out) {
-    for (const EngineWarning& w : out.warnings)
-        if (w.kind == EngineWarning::Kind::IterationLimit) return w.text;
-    return std::nullopt;
-}
-
-// What a loop tells at its end about the solution it keeps. A kept solution whose solve stopped at
-// the iteration limit is no fit of its weights where each solve starts afresh (the ordinary
-// models); where the steps go on from each other, a loop that has settled stands at its norm's
-// optimum however its single solves ended, and says nothing.
-void tellHowItEnded(const CalcSession& s, bool settled, bool goesOn,
-                    const std::optional<std::string>& limit) {
-    if (limit && !(settled && goesOn)) s.message(*limit);
-}
+// The loop as specified stops when its sum of |v| changes by less than 0.001 mm. On a large job that
+// is a change of a tiny share of a sum over all points, and the loop takes more steps the more points
+// there are (some 47 at 10^4 points with 1 % gross errors, 66 at 10^5), each a full solve. The exact
+// finish takes the fit on to the optimum from wherever the loop ends, so the loop also hands over
+// where its sum changes by less than this share of the sum: after the same few steps at every size.
+// Below 10 mm of residuals in all (small jobs) the rule as specified ends the loop first.
+constexpr double kHandOverShare = 1e-4;
 
 }  // namespace
 
 // The reweighting loop as specified stops when its sum of |v| changes by less than 0.001 mm, which
 // is no optimum: its weights 1 / (1e-12 + |v|) make the fits of the last steps ill-conditioned (rows
-// of weight 10^12 beside rows of weight 1), and near rot y' ±90°, where rot x and rot z'' turn about
-// nearly one axis, a weighted fit creeps and may stop at the iteration limit with the sum still
-// falling. From the best step of that loop the calculation goes on to the L1 optimum by the same
-// reweighting with the weights bounded, 1 / max(|v|, δ) with δ a millionth of the mean |v|, until
-// the sum stops falling; it keeps the step with the lowest sum, so it never ends above the loop as
-// specified.
+// of weight 10^12 beside rows of weight 1), near rot y' ±90°, where rot x and rot z'' turn about
+// nearly one axis, a weighted fit creeps, and on a large job the loop takes more steps the more points
+// there are (its stop rule is an absolute change of a sum over all of them). From the best step of
+// that loop the calculation goes on to the L1 optimum exactly, by linear programming on the
+// linearised residuals (L1Finish.h), whose work per step grows with the points no faster than a pass
+// over them; its residuals are then those of the parameters it shows. The fit that settles there says
+// nothing of the loop's solves: a solve of reweighted observations that stopped at its iteration limit
+// has left no mark on the optimum. Only a finish that does not settle within its own bound says so.
 CalcStatus runL1Loop(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
@@ -181,7 +192,6 @@ CalcStatus runL1Loop(CalcSession& s) {
     const Matrix& v = res.Residuals;
     const bool rDistMode = isRDistMode(job, s.engine.controls, job.ParamState);
     const Observations obs = observationsOf(s, rDistMode);
-    const bool goesOn = stepsGoOn(s);
     JobEvents::Batch batch(s.events);  // the steps reach the windows once, at the loop's end
     double sum = 1e12;
     res.NormTolerance = 0.001;
@@ -192,19 +202,17 @@ CalcStatus runL1Loop(CalcSession& s) {
     std::optional<StepState> best;
     double bestSum = std::numeric_limits<double>::infinity();
     std::int32_t bestStep = 0;
-    std::optional<std::string> bestLimit;  // the iteration-limit warning of the best step's solve
     for (;;) {
         const double previous = sum;
         sum = 0.0;
         ++iteration;
-        HelmertOutcome out;
         try {
-            out = solveStep(s, start);
+            solveStep(s, start);
         } catch (const NumericError& e) {
             // One step that fails ends the loop, not the calculation: the data determined the
             // steps before it.
             if (!best) throw;
-            restoreStep(s, *best);
+            restoreStep(s, *best, iteration - 1, obs);  // the failed solve put back the step before it
             s.message(endedAtStep(
                 "L1", iteration, e,
                 "The solution of step " + std::to_string(bestStep) + ", the best it reached, is kept."));
@@ -235,84 +243,44 @@ CalcStatus runL1Loop(CalcSession& s) {
         if (value < bestSum) {
             bestSum = value;
             bestStep = iteration;
-            best = keepStep(s);
-            bestLimit = limitWarning(out);
+            best = keepStep(s, iteration);
         }
         const double change = std::fabs(previous - sum);
         s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * change));
         s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
         if (job.StopFlag) return CalcStatus::Stopped;
         if (change < res.NormTolerance) break;
+        if (change < kHandOverShare * sum) break;  // a large job: the finish takes it on from here
         if (iteration >= s.loopCap) {
-            if (bestStep != iteration) restoreStep(s, *best);
+            restoreStep(s, *best, iteration, obs);
             s.message(notConverged("L1", s.loopCap, bestStep));
             return CalcStatus::Solved;
         }
     }
 
-    // On to the optimum from the best step, with bounded weights: the bound starts at a hundredth
-    // of the mean |v|, where the weighted fits are well conditioned, and comes down tenfold each
-    // time the sum stops falling, to a millionth, where what it leaves of the optimum lies far
-    // below the length format's last digit.
-    restoreStep(s, *best);
-    const double mean = bestSum / static_cast<double>(std::max<std::size_t>(obs.used.size(), 1));
-    bool settled = !(mean > 0.0);  // an exact fit is its own optimum
-    CalcStatus status = CalcStatus::Solved;
-    double current = bestSum;
-    bool shortFits = false;  // the solves of a model that starts each afresh stop at the limit
-    for (double delta = 1e-2 * mean; !settled && !shortFits && delta >= 0.99e-6 * mean; delta /= 10) {
-        bool level = false;
-        for (int idle = 0, steps = 0; !level && steps < kStepsPerBound && iteration < s.loopCap; ++steps) {
-            restoreStep(s, *best);
-            for (std::int32_t i : obs.used) setWeight(res, obs, i, 1.0 / std::max(std::fabs(v(i, 1)), delta));
-            ++iteration;
-            HelmertOutcome out;
-            try {
-                out = solveStep(s, goOnFrom(job));
-            } catch (const NumericError&) {
-                break;  // a fit that cannot go on from here: the best step so far stands
-            }
-            if (!goesOn && out.limitReached) {
-                // Each solve starts afresh and stops short of its weights' fit: reweighting
-                // further cannot reach the optimum, and the loop says its solution is unfinished.
-                bestLimit = limitWarning(out);
-                shortFits = true;
-                break;
-            }
-            const double value = l1Sum(res, obs);
-            checkedFinite(value, "the L1 sum of residuals");
-            s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * std::fabs(current - value)));
-            s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
-            current = value;
-            const bool gain = value < bestSum * (1.0 - kSettledShare);
-            if (value < bestSum) {
-                bestSum = value;
-                bestStep = iteration;
-                best = keepStep(s);
-                bestLimit = limitWarning(out);
-            }
-            idle = gain ? 0 : idle + 1;
-            if (job.StopFlag) {
-                status = CalcStatus::Stopped;
-                break;
-            }
-            level = idle >= kIdleSteps;
-        }
-        if (status == CalcStatus::Stopped || shortFits || iteration >= s.loopCap) break;
-        // The smallest bound settles the loop; a bound whose steps ran out goes on to the next.
-        settled = delta < 1.01e-6 * mean;
+    // On to the optimum from the best step; the finish's steps count on from the loop's.
+    restoreStep(s, *best, iteration, obs);
+    L1Finish finish;
+    double shownSum = bestSum;
+    try {
+        finish = finishL1(s, rDistMode, obs.used, s.loopCap, [&](std::int32_t step, double now) {
+            s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * std::fabs(shownSum - now)));
+            s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration + step));
+            shownSum = now;
+        });
+    } catch (const NumericError& failure) {
+        // The loop's solution stands, with the residuals of its solve and their weights.
+        s.message(endedAtStep("L1", iteration + 1, failure, "The solution before it is kept."));
+        return CalcStatus::Solved;
     }
-    restoreStep(s, *best);
-    // The weights left are those the loop computes from the kept solution's residuals.
-    for (std::int32_t i : obs.used)
-        setWeight(res, obs, i,
-                  rDistMode ? 1.0 / std::fabs(v(i, 1) + 1e-12) : 1.0 / (1e-12 + std::fabs(v(i, 1))));
-    if (status == CalcStatus::Stopped) return status;
-    if (!settled && !shortFits)
-        s.message(notConverged("L1", s.loopCap, bestStep));
-    else
-        tellHowItEnded(s, settled, goesOn, bestLimit);
-    return status;
+    iteration += finish.steps;
+    residualsAtTheParameters(s);
+    splitAtTheParameters(s);
+    // The weights left are those the loop computes from the residuals of the solution it ends with.
+    reweigh(res, obs);
+    if (finish.stopped) return CalcStatus::Stopped;
+    if (!finish.settled) s.message(notConverged("L1", s.loopCap, s.loopCap));
+    return CalcStatus::Solved;
 }
 
 namespace {
@@ -360,22 +328,6 @@ void scaleWeight(CalcResults& res, bool rDistMode, std::int32_t i, double f) {
 void showVmax(CalcSession& s, double vmax, std::int32_t iteration) {
     s.setPanel(7, "[v max]: " + formatNumber(std::fabs(vmax) * s.job.LengthFactor, s.job.LengthFormat));
     s.setPanel(6, "Loo Iterat.: " + std::to_string(iteration));
-}
-
-// Within this of cos(rot y') = 0 a fit with all three angles estimated determines only the sum or
-// difference of rot x and rot z'' (the solver's own border).
-constexpr double kGimbalCosine = 1e-6;
-
-// The split of rot x and rot z'' left open follows where the parameters stand: a finish that moved rot
-// y' onto ±90° leaves it open, one that moved it off no longer does.
-void splitAtTheParameters(CalcSession& s) {
-    const DesignLayout lay = decideDesignLayout(s.job, s.engine.controls, s.job.ParamState);
-    if (!allAnglesEstimated(lay)) return;
-    const bool atLock = std::fabs(std::cos(s.job.RotY())) < kGimbalCosine;
-    CalcResults& res = s.results;
-    if (atLock == res.AngleSplitOpen) return;
-    res.AngleSplitOpen = atLock;
-    res.OpenValues[kRotX] = res.OpenValues[kRotZ] = atLock;
 }
 
 }  // namespace

@@ -16,14 +16,12 @@
 // calculation: L1 keeps the step with the lowest sum of absolute residuals (as it does when the
 // bound ends it), minimax the solution before the failed step.
 //
-// Where the reweighting loop ends by its own rule, each goes on to its norm's optimum: L1 by
-// reweighting with bounded weights, keeping the best step seen, so that it never ends above where the
-// loop ended; minimax exactly, by linear programming on the linearised residuals (MinimaxFinish.h),
-// after which its residuals are those of the parameters it shows. What a solve leaves open (rot x and
-// rot z'' apart at rot y' ±90°) is named for the kept solution only, not for a step on the way. An L1
-// solution whose solve stopped at the iteration limit is said so with the solver's words, once,
-// unless the steps go on from each other and the loop has settled at its optimum; a minimax fit that
-// settles at its optimum says nothing of how its solves ended.
+// Where the reweighting loop ends by its own rule, each goes on to its norm's optimum exactly, by
+// linear programming on the linearised residuals (L1Finish.h, MinimaxFinish.h), after which its
+// residuals are those of the parameters it shows and the weights left are L1's reweighted ones, or
+// minimax's of its loop's last solve. What a solve leaves open (rot x and rot z'' apart at rot y'
+// ±90°) is named for the kept solution only, not for a step on the way. A fit that settles at its
+// optimum says nothing of how the solves of its loop ended.
 #include <cstdint>
 
 #include "calculation/CalcSession.h"
@@ -32,7 +30,7 @@
 namespace kal {
 
 // The L1 loop; the loop as specified stops when the sum of absolute residuals changes by less than
-// 0.001 mm (L1Loop), the calculation then goes on until the sum stops falling.
+// 0.001 mm (L1Loop), the calculation then goes on to the least sum of absolute residuals.
 CalcStatus runL1Loop(CalcSession& s);
 
 // The minimax loop; the reweighting loop stops when the largest residual changes by less than

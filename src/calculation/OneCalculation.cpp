@@ -191,6 +191,7 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.OpenBySurface = {};
     res.OpenByScaleTrade = {};
     res.ScaleTradeSlides = false;
+    res.ScaleSlide = {};
     res.OpenByShapeTrade = {};
     res.OpenValues = {};
     res.AngleSplitOpen = false;

@@ -17,13 +17,17 @@
 // says so, naming the profile's step and one that would suit (ProfileCoarseness.h).
 //
 // A free scale lets the points shrink towards one spot of the surface, nearer to it the smaller
-// they get: the starts are compared with the scales held, at the size the calculation starts from
-// and at sizes a factor of 2 apart (by their distances in the points' own size), and the fit of all
-// points frees the scales from the best; one that still runs towards 0, as the points shrink alike
-// or along the change of the axis scales they determine least, is refused with a message. A scale
-// the points cannot tell from the pose (one ring about the axis) keeps its start; axis scales they
-// cannot tell apart (scale x and y by a, scale z by a² on a paraboloid about their z axis) are held
-// along that change where they come nearest to one common scale; both are named, without sigmas.
+// they get: the starts are compared with the scales held, by their distances in the points' own
+// size, and where the points' whole size is free it is searched about the size where their spread
+// matches the surface's, so that the same points in any unit end at the same fit, their scales
+// times the unit's factor. The fit of all points frees the scales from the best start; one that
+// still runs towards 0, as the points shrink alike or along the change of the axis scales they
+// determine least, is refused with a message. A change of the scales the points leave open at
+// their noise (a sigma above 1 % of the scale, along a change the others make up: one ring about
+// the axis fits the surface at any size; scale x and y by a and scale z by a² map a paraboloid
+// about their z axis onto itself) is held and named, without sigmas: the size at its start, the
+// axis scales along that change where they come nearest to one common scale. Where the points fix
+// the change better, the fit ends at its minimum, with the sigmas that say how well.
 //
 // Shape angles turned towards 90° flatten the points onto a plane or a line, which lies on the
 // surface more easily than the points themselves: the starts are compared with the shape angles
@@ -38,6 +42,11 @@
 // that turn with it and marks them (CalcResults::OpenBySurface) so that no sigma is shown for them;
 // after a Monte Carlo series it marks their runs too (JobState::McOpenBySurface), which then give
 // no Monte Carlo sigma.
+//
+// The steps stand in files of their own: where the fit starts (ParaboloidStartSearch.h), the walk
+// along a valley's floor (ValleyFloorWalk.h), what the points leave open of the scales and the
+// shape (OpenChanges.h, with its messages in OpenChangeMessages.h) and the refusal of a fit that
+// ran off to scale 0 or a flat shape (CollapseCheck.h); what they share is SurfaceFitRun.h.
 //
 // Converged means the parameters stopped moving, not that s0 stopped changing. Every loop is
 // bounded (CalcSession::loopCap steps); the bound, the stop window's button, STOP and a fit that

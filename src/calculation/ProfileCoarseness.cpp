@@ -146,12 +146,13 @@ double valueStiffening(const Matrix& smoothQ, const Matrix& dimpledQ, std::vecto
 
 }  // namespace
 
-double dimpleStiffening(JobState& job, EngineContext& engine, const Matrix& P, double limit,
-                        bool weighedOnly) {
+double dimpleStiffening(JobState& job, EngineContext& engine, const Matrix& P, double limit, bool weighedOnly,
+                        bool poseOnly) {
     const KeptPose kept(job);
     try {
         SurfaceDistanceFit smooth(job, engine, P, limit, weighedOnly);
         smooth.useSmoothedProfile();
+        if (poseOnly) smooth.holdShape();
         Matrix smoothQ, dimpledQ;
         smooth.smoothedCofactors(smoothQ, dimpledQ);
         std::vector<std::int32_t> determined;

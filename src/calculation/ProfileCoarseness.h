@@ -51,9 +51,10 @@ ProfileCoarseness judgeProfile(JobState& job, EngineContext& engine, const Matri
 
 // ProfileCoarseness::stiffening alone, at the job's current parameters (without the fit of the
 // smooth surface): whether the polyline's dimples break up the floor of the fit's valley. With
-// `weighedOnly` the points without weight are not searched (a sample of the points).
+// `weighedOnly` the points without weight are not searched (a sample of the points); with
+// `poseOnly` the scales and shape angles are held, as the walk along the valley's floor holds them.
 double dimpleStiffening(JobState& job, EngineContext& engine, const Matrix& P, double limit,
-                        bool weighedOnly = false);
+                        bool weighedOnly = false, bool poseOnly = false);
 
 // The message of a profile too coarse for its points, its steps in the job's length unit.
 std::string profileTooCoarseMessage(const JobState& job, const ProfileCoarseness& judged);

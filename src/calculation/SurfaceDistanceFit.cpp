@@ -626,6 +626,7 @@ DistanceFitStatistics SurfaceDistanceFit::smoothedCofactors(Matrix& smooth, Matr
     out.sumOfSquares = evaluate(feet_, distances_, &spreads);
     const Linearisation lin = linearise(false);
     out.points = static_cast<std::int32_t>(rows_.size());
+    out.slots = lin.slots;
     cofactorsOf(lin, smooth);
     for (int k = 1; k < static_cast<int>(lin.slots.size()); ++k)
         if (!lin.open[k]) ++out.rank;
@@ -641,18 +642,31 @@ SurfaceFitStep SurfaceDistanceFit::step() {
     const std::vector<int>& slots = lin.slots;
     const int u = static_cast<int>(slots.size()) - 1;
 
-    // x = −(N + μ·D)⁺·v in the directions the points determine, for the scaled projections p of
-    // a right-hand side v (p = Vᵀ·S·v); its largest element.
-    auto solve = [&](const Column& projected, double mu, Column& x) {
+    // A correction is measured in millimetres and radians, a scale's as a share of the scale: the
+    // points' size follows their unit (points in inch fit at 25.4 what points in mm fit at 1), and
+    // the fit of the same points in any unit ends as close to its optimum.
+    Column per{};
+    for (int c = 1; c <= u; ++c) {
+        const auto slot = static_cast<std::size_t>(slots[static_cast<std::size_t>(c)]);
+        const double scale = std::fabs(job.Params[slot]);
+        per[c] =
+            slot >= kScaleX && slot <= kScaleXYZ && scale > 0.0 && std::isfinite(scale) ? 1.0 / scale : 1.0;
+    }
+    auto size = [&](const Column& x) {
         double largest = 0.0;
+        for (int c = 1; c <= u; ++c) largest = std::max(largest, std::fabs(x[c]) * per[c]);
+        return largest;
+    };
+    // x = −(N + μ·D)⁺·v in the directions the points determine, for the scaled projections p of
+    // a right-hand side v (p = Vᵀ·S·v); its size.
+    auto solve = [&](const Column& projected, double mu, Column& x) {
         for (int c = 1; c <= u; ++c) {
             double xs = 0.0;
             for (int k = 1; k <= u; ++k)
                 if (!lin.open[k]) xs -= lin.vectors[c][k] * projected[k] / (lin.eigen[k][k] + mu);
             x[c] = xs * lin.scale[c];
-            largest = std::max(largest, std::fabs(x[c]));
         }
-        return checkedFinite(largest, "the corrections of the surface fit");
+        return checkedFinite(size(x), "the corrections of the surface fit");
     };
     const auto start = job.Params;
     // Takes the correction x when it lowers the sum of squares; otherwise puts the parameters back
@@ -726,12 +740,8 @@ SurfaceFitStep SurfaceDistanceFit::step() {
             solve(projected, 0.0, bend);
         }
         auto path = [&](double share, Column& x) {
-            double largest = 0.0;
-            for (int c = 1; c <= u; ++c) {
-                x[c] = share * gaussNewton[c] + 0.5 * share * share * bend[c];
-                largest = std::max(largest, std::fabs(x[c]));
-            }
-            return largest;
+            for (int c = 1; c <= u; ++c) x[c] = share * gaussNewton[c] + 0.5 * share * share * bend[c];
+            return size(x);
         };
         {
             Column x{};

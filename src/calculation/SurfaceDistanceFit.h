@@ -20,7 +20,8 @@
 // the dish's flat direction (tilt against sideways shift), the Gauss–Newton step moves the whole
 // way along it, and the end is judged on the corrections, not on the change of s0: the parameters
 // stand when the Gauss–Newton correction is below the limit, or when not even a damped correction
-// below it lowers the sum.
+// below it lowers the sum. A scale's correction is judged as a share of the scale, so that the
+// same points in another unit end as close to their optimum.
 //
 // Cost per step: one foot-point search per point for the linearisation (none after a step that
 // took a correction: its trial found them) and one per trial (one or two near the end, a handful
@@ -40,11 +41,13 @@
 namespace kal {
 
 struct SurfaceFitStep {
-    bool moved = false;              // the parameters took a correction
-    bool converged = false;          // the correction taken, or the shortest tried, was below the limit
-    bool stuck = false;              // no correction lowered the sum of squares, not even a tiny one
-    double largestCorrection = 0.0;  // mm or rad: of the correction taken, or of the last one tried
-    double sumOfSquares = 0.0;       // weighted, mm², at the parameters the step left
+    bool moved = false;      // the parameters took a correction
+    bool converged = false;  // the correction taken, or the shortest tried, was below the limit
+    bool stuck = false;      // no correction lowered the sum of squares, not even a tiny one
+    // Of the correction taken, or of the last one tried: its largest element in mm or rad, a
+    // scale's as a share of the scale.
+    double largestCorrection = 0.0;
+    double sumOfSquares = 0.0;  // weighted, mm², at the parameters the step left
 };
 
 // The distance rows at the parameters the cofactors were taken at.

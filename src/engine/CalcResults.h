@@ -48,6 +48,10 @@ struct CalcResults {
     // (on a paraboloid about their z axis, scale x and y by a and scale z by a²), not their size;
     // the scales are shown at one of the equally good fits. Every calculation starts it false.
     bool ScaleTradeSlides = false;
+    // With ScaleTradeSlides: that change, relative (Δs/s by slot, the largest part ±1, the others 0),
+    // along which the scales were held where their logarithms spread least. Every calculation
+    // starts it clear.
+    std::array<double, kParamCount + 1> ScaleSlide{};
     // Set by the paraboloid flow: estimated shape angles and scales that the points leave open along
     // a change of theirs the pose makes up (points on a paraboloid of revolution, one ring about its
     // axis), with the values that make it up. The shape is held where the calculation started it

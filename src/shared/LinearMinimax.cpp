@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "shared/SmallInverse.h"
+
 namespace kal {
 
 namespace {
@@ -46,33 +48,6 @@ class DualColumns {
     std::size_t u_, m_;
 };
 
-// inv := B⁻¹ (n × n, row by row) by Gauss–Jordan elimination with partial pivoting; false when B is
-// singular to working accuracy.
-bool invert(std::vector<double> B, std::size_t n, std::vector<double>& inv) {
-    inv.assign(n * n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) inv[i * n + i] = 1.0;
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t pivot = c;
-        for (std::size_t i = c + 1; i < n; ++i)
-            if (std::fabs(B[i * n + c]) > std::fabs(B[pivot * n + c])) pivot = i;
-        if (!(std::fabs(B[pivot * n + c]) > 1e-14)) return false;
-        if (pivot != c)
-            for (std::size_t j = 0; j < n; ++j) {
-                std::swap(B[c * n + j], B[pivot * n + j]);
-                std::swap(inv[c * n + j], inv[pivot * n + j]);
-            }
-        const double d = B[c * n + c];
-        for (std::size_t j = 0; j < n; ++j) B[c * n + j] /= d, inv[c * n + j] /= d;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double f = B[i * n + c];
-            if (i == c || f == 0.0) continue;
-            for (std::size_t j = 0; j < n; ++j)
-                B[i * n + j] -= f * B[c * n + j], inv[i * n + j] -= f * inv[c * n + j];
-        }
-    }
-    return true;
-}
-
 // The simplex method on every row given.
 LinearMinimax solveRows(const std::vector<double>& a, const std::vector<double>& r, std::int32_t u,
                         std::int64_t maxSteps) {
@@ -105,7 +80,7 @@ LinearMinimax solveRows(const std::vector<double>& a, const std::vector<double>&
             columns.column(basis[l], col.data());
             for (std::size_t i = 0; i < n; ++i) B[i * n + l] = col[i];
         }
-        if (!invert(B, n, inv)) break;
+        if (!invertSmall(B, n, inv)) break;
         // x_B = B⁻¹·(0, …, 0, 1); π = c_Bᵀ·B⁻¹: y = π(0..u−1), t = −π(u).
         for (std::size_t l = 0; l < n; ++l) xB[l] = inv[l * n + nu];
         std::fill(pi.begin(), pi.end(), 0.0);

@@ -2,87 +2,26 @@
 // several starts (support/MinimaxReferenceFit.h), says nothing where it has settled there, and shows
 // the residuals of the parameters it ends with.
 //
-// tests/data/minimax/ holds six jobs of the kinds users bring (8 to 60 points, noise of 0.01 to 0.5 mm,
-// up to three gross errors of 20 to 50 mm): each file the number of points n, then n lines
-// "MCS x  MCS y  MCS z  OCS x  OCS y  OCS z" in millimetres, pairs in order; "6p" jobs estimate the
-// three translations and rotations, "7p" jobs the common scale as well. The reweighting loop ended up
+// On the six jobs of tests/data/minimax/ (support/NormOptimumJobs.h) the reweighting loop ended up
 // to 7.5 % above their optimum, three of them with "Calculation stopped after 100 Iterations,
 // Convergence not reached yet!" from a solve of reweighted observations, and in some the residuals
 // differed from the transformed points of the shown parameters by up to 6e-4 mm.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
-#include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "engine/TransformModel.h"
 #include "support/CalculationFixture.h"
-#include "support/MinimaxReferenceFit.h"
-#include "support/NormReferenceFit.h"
-#include "support/PointListJob.h"
+#include "support/NormOptimumJobs.h"
 #include "support/ToolPoseJob.h"
 
 namespace kal {
 namespace {
 
 using namespace testing;
-
-struct MinimaxJob {
-    const char* file;
-    bool scale;  // 7 parameters
-};
-
-constexpr MinimaxJob kJobs[] = {{"a-8-points-6p.txt", false},  {"b-25-points-7p.txt", true},
-                                {"c-60-points-6p.txt", false}, {"d-25-points-7p.txt", true},
-                                {"e-12-points-7p.txt", true},  {"f-12-points-6p.txt", false}};
-
-JobState readJob(const char* file) {
-    std::ifstream in(std::string(KALVORETH_TEST_DATA) + "/minimax/" + file);
-    EXPECT_TRUE(in.good()) << file;
-    std::size_t n = 0;
-    in >> n;
-    PointList mcs(n), ocs(n);
-    for (std::size_t i = 0; i < n; ++i)
-        in >> mcs[i][0] >> mcs[i][1] >> mcs[i][2] >> ocs[i][0] >> ocs[i][1] >> ocs[i][2];
-    EXPECT_FALSE(in.fail()) << file;
-    return jobFromPoints(mcs, ocs);
-}
-
-// The used coordinates of a job, for the reference; with `offset` each point's robot frame
-// Rz(A)·Ry(B)·Rx(C) of its OcsAngles.
-MinimaxData dataOf(const JobState& job, bool scale, bool offset = false) {
-    MinimaxData d;
-    d.scale = scale;
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        const auto kz = static_cast<std::size_t>(k);
-        d.m.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]});
-        d.o.push_back({job.OCS_X[k], job.OCS_Y[k], job.OCS_Z[kz]});
-        d.used.push_back(
-            {job.UseFlags[3 * kz - 2] != 0, job.UseFlags[3 * kz - 1] != 0, job.UseFlags[3 * kz] != 0});
-        if (offset) {
-            const Mat3 F = toolFrame(job.OcsAngles(k, 1), job.OcsAngles(k, 2), job.OcsAngles(k, 3));
-            minimax_reference::M3 f{};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) f[i][j] = F[i][j];
-            d.frames.push_back(f);
-        }
-    }
-    return d;
-}
-
-// The largest |v| of the program's fit, from the parameters it shows, in the reference's own model.
-double programLargest(const JobState& job, const MinimaxData& d) {
-    const auto& q = job.Params;
-    const MinimaxPose p = poseOfParameters({q[kTraX], q[kTraY], q[kTraZ]}, {q[kRotX], q[kRotY], q[kRotZ]},
-                                           q[kScaleX], {q[kRvecX], q[kRvecY], q[kRvecZ]});
-    return static_cast<double>(largestResidual(d, p));
-}
 
 CalculationFixture& minimaxOn(CalculationFixture& f, bool scale) {
     if (scale) f.panel().selectPreset(Preset::SevenParameter);
@@ -92,12 +31,12 @@ CalculationFixture& minimaxOn(CalculationFixture& f, bool scale) {
 
 // Each job's fit ends within 1e-4 of the optimum, from above or below, with no message.
 TEST(MinimaxOptimum, TheSixJobsEndAtTheirOptimumWithoutAMessage) {
-    for (const MinimaxJob& j : kJobs) {
+    for (const NormDataJob& j : kNormDataJobs) {
         SCOPED_TRACE(j.file);
-        CalculationFixture f(readJob(j.file));
+        CalculationFixture f(readNormDataJob(j.file));
         ASSERT_EQ(minimaxOn(f, j.scale).calculate(), CalcStatus::Solved);
         EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
-        const MinimaxData d = dataOf(f.job, j.scale);
+        const MinimaxData d = referenceDataOf(f.job, j.scale);
         const MinimaxReference ref = referenceMinimax(d);
         ASSERT_TRUE(ref.certified);
         const auto optimum = static_cast<double>(ref.value);
@@ -112,9 +51,9 @@ TEST(MinimaxOptimum, TheSixJobsEndAtTheirOptimumWithoutAMessage) {
 // are those of its linearisation, before its last correction.
 TEST(MinimaxOptimum, TheResidualsAreThoseOfTheShownParameters) {
     for (const std::int16_t maxIteration : {100, 1}) {
-        for (const MinimaxJob& j : kJobs) {
+        for (const NormDataJob& j : kNormDataJobs) {
             SCOPED_TRACE(::testing::Message() << j.file << ", MaxIteration " << maxIteration);
-            JobState job = readJob(j.file);
+            JobState job = readNormDataJob(j.file);
             job.MaxIteration = maxIteration;
             CalculationFixture f(job);
             ASSERT_EQ(minimaxOn(f, j.scale).calculate(), CalcStatus::Solved);
@@ -135,55 +74,18 @@ TEST(MinimaxOptimum, TheResidualsAreThoseOfTheShownParameters) {
     }
 }
 
-// A job of an ordinary kind: 8 to 60 points in a box of ±500 mm, any pose, noise of 0.01 to 0.5 mm, up
-// to three gross errors of 20 to 50 mm in directions of their own; 7 parameters in every other job.
-struct SeededJob {
-    JobState job;
-    bool scale;
-    std::string text;
-};
-
-SeededJob seededJob(std::uint64_t index) {
-    std::mt19937_64 rng(63000 + index);
-    auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
-    std::normal_distribution<double> g;
-    SyntheticRecipe recipe;
-    recipe.points = 8 + static_cast<std::int32_t>(uni(0, 53));
-    recipe.seed = 6300 + index;
-    for (double& t : recipe.truth.tra) t = uni(-2000, 2000);
-    for (double& r : recipe.truth.rot) r = uni(-3.1, 3.1);
-    recipe.truth.rot[1] /= 2;
-    const bool scale = index % 2 == 1;
-    if (scale) recipe.truth.scale = 1 + uni(-1e-3, 1e-3);
-    recipe.noise = uni(0.01, 0.5);
-    SeededJob s{makeSyntheticJob(recipe), scale, {}};
-    const int gross = static_cast<int>(index % 4);
-    for (int e = 0; e < gross; ++e) {
-        const std::int32_t k = 1 + static_cast<std::int32_t>(uni(0, recipe.points - 0.01));
-        const double u[3] = {g(rng), g(rng), g(rng)}, size = uni(20, 50) / std::hypot(u[0], u[1], u[2]);
-        s.job.OCS_X.set(k, s.job.OCS_X[k] + size * u[0]);
-        s.job.OCS_Y.set(k, s.job.OCS_Y[k] + size * u[1]);
-        s.job.OCS_Z[static_cast<std::size_t>(k)] += size * u[2];
-    }
-    std::ostringstream t;
-    t << "job " << index << " (" << recipe.points << " points, " << (scale ? 7 : 6) << " parameters, noise "
-      << recipe.noise << ", " << gross << " gross errors)";
-    s.text = t.str();
-    return s;
-}
-
-// Seeded jobs of the kinds above end at their optimum, with no message.
+// Seeded jobs of ordinary kinds (support/NormOptimumJobs.h) end at their optimum, with no message.
 TEST(MinimaxOptimum, SeededJobsOfOrdinaryKindsEndAtTheirOptimumWithoutAMessage) {
     int faults = 0;
     std::string first;
     const std::uint64_t count = 24;
     for (std::uint64_t index = 0; index < count; ++index) {
-        const SeededJob s = seededJob(index);
+        const SeededNormJob s = seededNormJob(index);
         CalculationFixture f(s.job);
         std::string fault;
         if (minimaxOn(f, s.scale).calculate() != CalcStatus::Solved) fault = "not solved";
         if (fault.empty() && !f.prompter.texts().empty()) fault = "says: " + f.prompter.texts().front();
-        const MinimaxData d = dataOf(f.job, s.scale);
+        const MinimaxData d = referenceDataOf(f.job, s.scale);
         const MinimaxReference ref = referenceMinimax(d);
         const double value = programLargest(f.job, d), optimum = static_cast<double>(ref.value);
         if (fault.empty() && !ref.certified) fault = "no certified reference";
@@ -201,71 +103,38 @@ TEST(MinimaxOptimum, SeededJobsOfOrdinaryKindsEndAtTheirOptimumWithoutAMessage) 
 // residuals of the rows switched off are what they are). A held value keeps its typed value to the
 // last digit, and the fit with it held is no better than the one with it free.
 TEST(MinimaxOptimum, SwitchedOffObservationsTakeNoPartAndHeldValuesKeepTheirs) {
-    for (const MinimaxJob& j : {kJobs[0], kJobs[3]}) {
+    for (const NormDataJob& j : {kNormDataJobs[0], kNormDataJobs[3]}) {
         SCOPED_TRACE(j.file);
-        CalculationFixture free(readJob(j.file));
+        CalculationFixture free(readNormDataJob(j.file));
         ASSERT_EQ(minimaxOn(free, j.scale).calculate(), CalcStatus::Solved);
-        const double freeLargest = programLargest(free.job, dataOf(free.job, j.scale));
+        const double freeLargest = programLargest(free.job, referenceDataOf(free.job, j.scale));
         // The point of the largest residual, all three of its rows off.
         std::int32_t row = 1;
         for (std::int32_t i = 2; i <= free.results().ObservationCount; ++i)
             if (std::fabs(free.residual(i)) > std::fabs(free.residual(row))) row = i;
         const std::int32_t worst = (row - 1) / 3 + 1;
-        JobState job = readJob(j.file);
+        JobState job = readNormDataJob(j.file);
         for (std::int32_t r = 3 * worst - 2; r <= 3 * worst; ++r)
             job.UseFlags[static_cast<std::size_t>(r)] = 0;
         CalculationFixture f(job);
         ASSERT_EQ(minimaxOn(f, j.scale).calculate(), CalcStatus::Solved);
         EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
-        const MinimaxData d = dataOf(f.job, j.scale);
+        const MinimaxData d = referenceDataOf(f.job, j.scale);
         const MinimaxReference ref = referenceMinimax(d);
         ASSERT_TRUE(ref.certified);
         const auto optimum = static_cast<double>(ref.value);
         EXPECT_LT(optimum, freeLargest);
         EXPECT_NEAR(programLargest(f.job, d), optimum, 1e-4 * optimum);
 
-        CalculationFixture held(readJob(j.file));
+        CalculationFixture held(readNormDataJob(j.file));
         minimaxOn(held, j.scale);
         held.panel().setEstimate(kRotX, false);
         held.panel().setValueText(kRotX, "0.25");
         ASSERT_EQ(held.calculate(), CalcStatus::Solved);
         EXPECT_TRUE(held.prompter.texts().empty()) << ::testing::PrintToString(held.prompter.texts());
         EXPECT_DOUBLE_EQ(held.job.RotX(), 0.25 / held.job.AngleFactor);
-        EXPECT_GE(programLargest(held.job, dataOf(held.job, j.scale)), freeLargest * (1 - 1e-9));
+        EXPECT_GE(programLargest(held.job, referenceDataOf(held.job, j.scale)), freeLargest * (1 - 1e-9));
     }
-}
-
-// R Dist data: each OCS point 10 mm plus extra[k] from its transformed MCS point, in a direction of its own.
-JobState onDistances(JobState job, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::normal_distribution<double> g;
-    const KnownTransform t;
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        const double in[3] = {job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)]};
-        double o[3], u[3] = {g(rng), g(rng), g(rng)};
-        applyKnown(t, in, o);
-        const double len = std::hypot(u[0], u[1], u[2]), r = 10.0 + 0.2 * g(rng) + (k == 3 ? 3.0 : 0.0);
-        job.OCS_X.set(k, o[0] + r * u[0] / len);
-        job.OCS_Y.set(k, o[1] + r * u[1] / len);
-        job.OCS_Z[static_cast<std::size_t>(k)] = o[2] + r * u[2] / len;
-    }
-    return job;
-}
-
-// The independent optimum of the R Dist model (support/NormReferenceFit.h) and the program's value.
-void rDistValues(const JobState& fit, const JobState& job, double& program, double& optimum) {
-    ToolPoints pts;
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        const auto kz = static_cast<std::size_t>(k);
-        pts.m.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]});
-        pts.o.push_back({job.OCS_X[k], job.OCS_Y[k], job.OCS_Z[kz]});
-    }
-    std::array<double, 7> shown{};
-    for (int k = 0; k < 6; ++k)
-        shown[static_cast<std::size_t>(k)] = fit.Params[static_cast<std::size_t>(kTraX + k)];
-    shown[6] = fit.Params[kRDist];
-    program = static_cast<double>(normValue(NormKind::Minimax, normPoints(pts), poseOfProgram(shown)));
-    optimum = rDistNormOptimum(pts, NormKind::Minimax);
 }
 
 // A minimax fit that settles at its optimum says nothing: not where the solves of its reweighted
@@ -292,11 +161,11 @@ TEST(MinimaxOptimum, ASettledMinimaxFitSaysNothing) {
         SCOPED_TRACE(c.name);
         JobState job;
         if (c.model == Model::Ordinary) {
-            job = readJob("f-12-points-6p.txt");
+            job = readNormDataJob("f-12-points-6p.txt");
         } else if (c.model == Model::RDist) {
             SyntheticRecipe recipe;
             recipe.points = 12;
-            job = onDistances(makeSyntheticJob(recipe), 31);
+            job = onDistanceSpheres(makeSyntheticJob(recipe), 31);
         } else {
             job = toolPoseJob(8, {20.0, -35.0, 112.0}, 0.3);
             job.OCS_Y.set(4, job.OCS_Y[4] + 2.0);  // one pose off by 2 mm
@@ -313,9 +182,9 @@ TEST(MinimaxOptimum, ASettledMinimaxFitSaysNothing) {
         EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
         double program = 0, optimum = 0;
         if (c.model == Model::RDist) {
-            rDistValues(f.job, job, program, optimum);
+            rDistNormValues(NormKind::Minimax, f.job, job, program, optimum);
         } else {
-            const MinimaxData d = dataOf(f.job, false, c.model == Model::OffsetVector);
+            const MinimaxData d = referenceDataOf(f.job, false, c.model == Model::OffsetVector);
             const MinimaxReference ref = referenceMinimax(d);
             ASSERT_TRUE(ref.certified);
             program = programLargest(f.job, d), optimum = static_cast<double>(ref.value);

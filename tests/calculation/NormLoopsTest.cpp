@@ -360,26 +360,27 @@ TEST(RunL1Loop, InTheRDistModeWeighsEachPointByItsDistanceResidualAndCountsItsMe
 }
 
 // Steps whose solves end at the iteration limit (one iteration allowed; the ordinary model starts
-// every step from its seed solution): the steps show no box of their own. L1 ends with the one
-// message that says its solution is not converged; minimax goes on from its loop to the optimum,
-// which no solve's limit touches, and says nothing.
-TEST(NormLoops, StepsAtTheIterationLimitSayItOnceUnderL1AndNothingWhereMinimaxSettles) {
+// every step from its seed solution): the steps show no box of their own, and both norms go on from
+// their loop to the optimum, which no solve's limit touches, and say nothing.
+TEST(NormLoops, StepsAtTheIterationLimitSayNothingWhereTheFitSettlesAtItsOptimum) {
     for (const std::int16_t norm : {kNormL1, kNormMinimax}) {
         SCOPED_TRACE(norm);
         SyntheticRecipe recipe;
         recipe.points = 12;
         recipe.noise = 0.2;
+        CalculationFixture whole(recipe);
+        whole.panel().selectNorm(norm);
+        ASSERT_EQ(whole.calculate(), CalcStatus::Solved);
         CalculationFixture f(recipe);
         f.job.MaxIteration = 1;
         f.panel().selectNorm(norm);
         EXPECT_EQ(f.calculate(), CalcStatus::Solved);
-        if (norm == kNormMinimax) {
-            EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
-            continue;
-        }
-        ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
-        EXPECT_EQ(f.prompter.texts()[0],
-                  "Calculation stopped after 1 Iterations, Convergence not reached yet!");
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        // The fit with whole solves ends at the same parameters.
+        for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY, kRotZ})
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)],
+                        whole.job.Params[static_cast<std::size_t>(slot)], 1e-6)
+                << slot;
     }
 }
 

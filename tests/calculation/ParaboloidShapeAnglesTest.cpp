@@ -140,7 +140,9 @@ TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenSha
 }
 
 // Where the points do determine the shape angles (the 12-parameter preset on a surface that is no
-// paraboloid, a quartic term of 26 mm at r = 400 mm; the shape angles alone on the paraboloid),
+// paraboloid, a quartic term of 102 mm at r = 400 mm, or of 26 mm, which determines them by a share
+// only twice the one below which the changes of the shape count as open; the shape angles alone on
+// the paraboloid),
 // they are solved in the valley of the shape the fit starts from, with the sigmas of the
 // independent fit, and nothing is said. Both ended "Solved" flattened (s0 1e-12), or refused as
 // running towards scale 0.
@@ -150,9 +152,15 @@ TEST(ParaboloidShapeAngles, ShapeAnglesThePointsDetermineAreSolvedWithTheirSigma
         bool scales;
         double quartic;
         std::uint64_t seed;
+        // The sigmas against the independent fit's: not where the points hold the shape only
+        // weakly, where the kinks of the polyline stiffen the independent fit's Jacobian of its
+        // residual vectors (along the axis scales' slide of a dish 3° off the axis its sigmas came
+        // out 30 times smaller than the rise of its sum along the change gives).
+        bool sigmas = true;
     };
     const Case cases[] = {{"12 parameters, no paraboloid", true, 4e-9, 9},
                           {"12 parameters, no paraboloid, other points", true, 4e-9, 11},
+                          {"12 parameters, a quartic term of 26 mm", true, 1e-9, 9, false},
                           {"shape angles on a paraboloid", false, 0.0, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +203,7 @@ TEST(ParaboloidShapeAngles, ShapeAnglesThePointsDetermineAreSolvedWithTheirSigma
             EXPECT_NEAR(f.job.Params[at(slot)], static_cast<double>(reference.pose[free[i]]),
                         static_cast<double>(0.05L * sigma));
             ASSERT_TRUE(d.paramSigma[at(slot)].has_value());
+            if (!c.sigmas) continue;
             EXPECT_NEAR(*d.paramSigma[at(slot)], static_cast<double>(sigma),
                         0.03 * static_cast<double>(sigma));
         }

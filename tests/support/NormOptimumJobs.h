@@ -1,0 +1,158 @@
+#pragma once
+// Jobs and measures for checking that the L1 and minimax fits end at their norm's optimum, against the
+// independent references (MinimaxReferenceFit.h, L1ReferenceFit.h, NormReferenceFit.h).
+//
+// tests/data/minimax/ holds six jobs of the kinds users bring (8 to 60 points, noise of 0.01 to 0.5 mm,
+// up to three gross errors of 20 to 50 mm): each file the number of points n, then n lines
+// "MCS x  MCS y  MCS z  OCS x  OCS y  OCS z" in millimetres, pairs in order; "6p" jobs estimate the
+// three translations and rotations, "7p" jobs the common scale as well.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/TransformModel.h"
+#include "support/L1ReferenceFit.h"
+#include "support/MinimaxReferenceFit.h"
+#include "support/NormReferenceFit.h"
+#include "support/PointListJob.h"
+
+namespace kal::testing {
+
+struct NormDataJob {
+    const char* file;
+    bool scale;  // 7 parameters
+};
+
+inline constexpr NormDataJob kNormDataJobs[] = {{"a-8-points-6p.txt", false},  {"b-25-points-7p.txt", true},
+                                                {"c-60-points-6p.txt", false}, {"d-25-points-7p.txt", true},
+                                                {"e-12-points-7p.txt", true},  {"f-12-points-6p.txt", false}};
+
+inline JobState readNormDataJob(const char* file) {
+    std::ifstream in(std::string(KALVORETH_TEST_DATA) + "/minimax/" + file);
+    EXPECT_TRUE(in.good()) << file;
+    std::size_t n = 0;
+    in >> n;
+    PointList mcs(n), ocs(n);
+    for (std::size_t i = 0; i < n; ++i)
+        in >> mcs[i][0] >> mcs[i][1] >> mcs[i][2] >> ocs[i][0] >> ocs[i][1] >> ocs[i][2];
+    EXPECT_FALSE(in.fail()) << file;
+    return jobFromPoints(mcs, ocs);
+}
+
+// The used coordinates of a job, for the references; with `offset` each point's robot frame
+// Rz(A)·Ry(B)·Rx(C) of its OcsAngles.
+inline MinimaxData referenceDataOf(const JobState& job, bool scale, bool offset = false) {
+    MinimaxData d;
+    d.scale = scale;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        const auto kz = static_cast<std::size_t>(k);
+        d.m.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]});
+        d.o.push_back({job.OCS_X[k], job.OCS_Y[k], job.OCS_Z[kz]});
+        d.used.push_back(
+            {job.UseFlags[3 * kz - 2] != 0, job.UseFlags[3 * kz - 1] != 0, job.UseFlags[3 * kz] != 0});
+        if (offset) {
+            const Mat3 F = toolFrame(job.OcsAngles(k, 1), job.OcsAngles(k, 2), job.OcsAngles(k, 3));
+            minimax_reference::M3 f{};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) f[i][j] = F[i][j];
+            d.frames.push_back(f);
+        }
+    }
+    return d;
+}
+
+// The pose of the program's fit, from the parameters it shows, in the references' own model.
+inline MinimaxPose programPose(const JobState& job) {
+    const auto& q = job.Params;
+    return poseOfParameters({q[kTraX], q[kTraY], q[kTraZ]}, {q[kRotX], q[kRotY], q[kRotZ]}, q[kScaleX],
+                            {q[kRvecX], q[kRvecY], q[kRvecZ]});
+}
+
+// The largest |v| and the sum of |v| of the program's fit over the used coordinates.
+inline double programLargest(const JobState& job, const MinimaxData& d) {
+    return static_cast<double>(largestResidual(d, programPose(job)));
+}
+inline double programSum(const JobState& job, const MinimaxData& d) {
+    return static_cast<double>(residualSum(d, programPose(job)));
+}
+
+// A job of an ordinary kind: 8 to 60 points in a box of ±500 mm, any pose, noise of 0.01 to 0.5 mm, up
+// to three gross errors of 20 to 50 mm in directions of their own; 7 parameters in every other job.
+struct SeededNormJob {
+    JobState job;
+    bool scale;
+    std::string text;
+};
+
+inline SeededNormJob seededNormJob(std::uint64_t index) {
+    std::mt19937_64 rng(63000 + index);
+    auto uni = [&rng](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    std::normal_distribution<double> g;
+    SyntheticRecipe recipe;
+    recipe.points = 8 + static_cast<std::int32_t>(uni(0, 53));
+    recipe.seed = 6300 + index;
+    for (double& t : recipe.truth.tra) t = uni(-2000, 2000);
+    for (double& r : recipe.truth.rot) r = uni(-3.1, 3.1);
+    recipe.truth.rot[1] /= 2;
+    const bool scale = index % 2 == 1;
+    if (scale) recipe.truth.scale = 1 + uni(-1e-3, 1e-3);
+    recipe.noise = uni(0.01, 0.5);
+    SeededNormJob s{makeSyntheticJob(recipe), scale, {}};
+    const int gross = static_cast<int>(index % 4);
+    for (int e = 0; e < gross; ++e) {
+        const std::int32_t k = 1 + static_cast<std::int32_t>(uni(0, recipe.points - 0.01));
+        const double u[3] = {g(rng), g(rng), g(rng)}, size = uni(20, 50) / std::hypot(u[0], u[1], u[2]);
+        s.job.OCS_X.set(k, s.job.OCS_X[k] + size * u[0]);
+        s.job.OCS_Y.set(k, s.job.OCS_Y[k] + size * u[1]);
+        s.job.OCS_Z[static_cast<std::size_t>(k)] += size * u[2];
+    }
+    std::ostringstream t;
+    t << "job " << index << " (" << recipe.points << " points, " << (scale ? 7 : 6) << " parameters, noise "
+      << recipe.noise << ", " << gross << " gross errors)";
+    s.text = t.str();
+    return s;
+}
+
+// R Dist data: each OCS point 10 mm from its transformed MCS point (3 mm more for point 3), in a
+// direction of its own, with noise of 0.2 mm on the distance.
+inline JobState onDistanceSpheres(JobState job, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::normal_distribution<double> g;
+    const KnownTransform t;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        const double in[3] = {job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)]};
+        double o[3], u[3] = {g(rng), g(rng), g(rng)};
+        applyKnown(t, in, o);
+        const double len = std::hypot(u[0], u[1], u[2]), r = 10.0 + 0.2 * g(rng) + (k == 3 ? 3.0 : 0.0);
+        job.OCS_X.set(k, o[0] + r * u[0] / len);
+        job.OCS_Y.set(k, o[1] + r * u[1] / len);
+        job.OCS_Z[static_cast<std::size_t>(k)] = o[2] + r * u[2] / len;
+    }
+    return job;
+}
+
+// The norm of the program's R Dist fit (from the pose and R Dist it shows) and the independent
+// optimum of the R Dist model (NormReferenceFit.h), both over every identical point of `job`.
+inline void rDistNormValues(NormKind kind, const JobState& fit, const JobState& job, double& program,
+                            double& optimum) {
+    ToolPoints pts;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        const auto kz = static_cast<std::size_t>(k);
+        pts.m.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[kz]});
+        pts.o.push_back({job.OCS_X[k], job.OCS_Y[k], job.OCS_Z[kz]});
+    }
+    std::array<double, 7> shown{};
+    for (int k = 0; k < 6; ++k)
+        shown[static_cast<std::size_t>(k)] = fit.Params[static_cast<std::size_t>(kTraX + k)];
+    shown[6] = fit.Params[kRDist];
+    program = static_cast<double>(normValue(kind, normPoints(pts), poseOfProgram(shown)));
+    optimum = rDistNormOptimum(pts, kind);
+}
+
+}  // namespace kal::testing
