@@ -39,9 +39,11 @@ struct NearRows {
     std::size_t count() const { return v.size(); }
 };
 
-NearRows gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, double region,
-                        std::vector<double>& columnMax) {
-    NearRows near;
+// Gathers into `near`, its storage kept from one step to the next.
+void gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, double region,
+                    std::vector<double>& columnMax, NearRows& near) {
+    near.v.clear(), near.A.clear(), near.distance.clear();
+    near.keptSum = 0.0;
     const auto u = static_cast<std::size_t>(rows.unknowns());
     near.u = u;
     // The sums of a pass in local arrays (at most kParamCount columns), which stay in registers.
@@ -107,7 +109,6 @@ NearRows gatherNearRows(LinearisedRows& rows, const std::vector<double>& scale, 
     columnMax.assign(largest.begin(), largest.begin() + static_cast<std::ptrdiff_t>(u));
     near.region = std::min(region, nearestLeftOut * (1.0 - 1e-12));
     for (double v : near.v) near.keptSum += std::fabs(v);
-    return near;
 }
 
 }  // namespace
@@ -153,7 +154,7 @@ L1Finish finishL1(CalcSession& s, bool rDistMode, const std::vector<std::int32_t
         bool fresh = false;  // `near` holds the rows of the current parameters
         while (!out.settled && out.steps < maxSteps) {
             if (!fresh) {
-                near = gatherNearRows(rows, scale, region, columnMax);
+                gatherNearRows(rows, scale, region, columnMax, near);
                 region = near.region;
                 fresh = true;
                 // More rows at zero than a programme takes: they hold the fit where it stands.

@@ -55,12 +55,12 @@ struct TopRows {
     }
 };
 
-// Gathers the top rows at the current parameters within `region`, which shrinks (by halves, down to
-// `smallest`) while more than kMostRows rows can reach the top. `columnMax` returns each column's
-// largest |A| at these parameters.
-TopRows gatherTopRows(LinearisedRows& rows, const std::vector<double>& scale, double& region, double smallest,
-                      std::vector<double>& columnMax) {
-    TopRows top;
+// Gathers into `top` (its storage kept from one step to the next) the top rows at the current
+// parameters within `region`, which shrinks (by halves, down to `smallest`) while more than kMostRows
+// rows can reach the top. `columnMax` returns each column's largest |A| at these parameters.
+void gatherTopRows(LinearisedRows& rows, const std::vector<double>& scale, double& region, double smallest,
+                   std::vector<double>& columnMax, TopRows& top) {
+    top.v.clear(), top.A.clear(), top.spread.clear();
     top.u = static_cast<std::size_t>(rows.unknowns());
     const std::size_t u = top.u;
     columnMax.assign(u, 0.0);
@@ -91,7 +91,6 @@ TopRows gatherTopRows(LinearisedRows& rows, const std::vector<double>& scale, do
         if (top.count() >= pruneAt) fit();
     });
     fit();
-    return top;
 }
 
 }  // namespace
@@ -133,7 +132,7 @@ MinimaxFinish finishMinimax(CalcSession& s, bool rDistMode, const std::vector<st
         bool fresh = false;  // `top` holds the rows of the current parameters
         while (!out.settled && out.steps < maxSteps) {
             if (!fresh) {
-                top = gatherTopRows(rows, scale, region, smallest, columnMax);
+                gatherTopRows(rows, scale, region, smallest, columnMax, top);
                 fresh = true;
                 part.clear();
                 for (std::size_t c = 0; c < u; ++c)

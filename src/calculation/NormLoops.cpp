@@ -165,12 +165,12 @@ void splitAtTheParameters(CalcSession& s) {
     res.OpenValues[kRotX] = res.OpenValues[kRotZ] = atLock;
 }
 
-// The loop as specified stops when its sum of |v| changes by less than 0.001 mm. On a large job that
+// The loop's own rule ends it when its sum of |v| changes by less than 0.001 mm. On a large job that
 // is a change of a tiny share of a sum over all points, and the loop takes more steps the more points
 // there are (some 47 at 10^4 points with 1 % gross errors, 66 at 10^5), each a full solve. The exact
 // finish takes the fit on to the optimum from wherever the loop ends, so the loop also hands over
 // where its sum changes by less than this share of the sum: after the same few steps at every size.
-// Below 10 mm of residuals in all (small jobs) the rule as specified ends the loop first.
+// Below 10 mm of residuals in all (small jobs) the loop's own rule ends it first.
 constexpr double kHandOverShare = 1e-4;
 
 }  // namespace
