@@ -12,6 +12,7 @@
 #include "calculation/ShownSolve.h"
 #include "engine/DesignMatrix.h"
 #include "engine/ParameterSteps.h"
+#include "shared/CountedNoun.h"
 #include "shared/Errors.h"
 #include "shared/NumberText.h"
 
@@ -50,7 +51,7 @@ std::string reasonOf(const NumericError& e) {
 
 std::string notConverged(const char* loop, std::int32_t cap, std::int32_t best) {
     std::string text = std::string("The ") + loop + " iteration did not converge within " +
-                       std::to_string(cap) + " steps; the solution of its ";
+                       countedNoun(cap, "step", "steps") + "; the solution of its ";
     if (best == cap) return text + "last step is kept.";
     return text + "best step, step " + std::to_string(best) + ", is kept.";
 }

@@ -1,7 +1,9 @@
 #include "calculation/OneCalculation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "calculation/MonteCarlo.h"
 #include "calculation/MonteCarloNoise.h"
@@ -145,6 +147,20 @@ std::string angleSplitMessage(double rotY) {
            x + " at 0) determines the other.";
 }
 
+std::array<double, 3> distanceResidualRow(const std::array<double, 3>& toPoint, double d) {
+    if (d == 0.0) return {0.0, 0.0, 0.0};
+    // |t - o| scaled by the largest component first, so that neither a tiny nor a huge distance
+    // under- or overflows.
+    const double big = std::max({std::fabs(toPoint[0]), std::fabs(toPoint[1]), std::fabs(toPoint[2])});
+    if (big == 0.0) {
+        const double share = d / std::sqrt(3.0);
+        return {share, share, share};
+    }
+    const double u[3] = {toPoint[0] / big, toPoint[1] / big, toPoint[2] / big};
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    return {u[0] / length * d, u[1] / length * d, u[2] / length * d};
+}
+
 CalcStatus calculateOnce(CalcSession& s) {
     JobState& job = s.job;
     CalcResults& res = s.results;
@@ -259,8 +275,9 @@ void finishCalculation(CalcSession& s) {
         panel.setValueText(kRDist, formatNumber(job.RDist(), job.LengthFormat));
     } else if (res.DistanceRowCount > 0) {
         // The solver left one distance residual per point in rows 1..n: spread each along its
-        // point's direction into the x, y, z rows. Only when it did; a number left in the R Dist
-        // box of a solve in the ordinary mode must not turn x residuals into distances.
+        // point's direction into the x, y, z rows, as a vector of the residual's own length
+        // (distanceResidualRow). Only when it did; a number left in the R Dist box of a solve in
+        // the ordinary mode must not turn x residuals into distances.
         const PointTransform model(job);
         for (std::int32_t k = 1; k <= n; ++k) {
             double x, y, z;
@@ -274,19 +291,17 @@ void finishCalculation(CalcSession& s) {
         res.HasRedundancy = calculateSigmaDistanceRows(res.Residuals, res.Weights, determinedUnknowns(res),
                                                        res.DistanceRowCount, res.S0, res.Sx, res.Sy, res.Sz);
         res.SigmasOfDistanceRows = true;
+        // Copied first: the rows 3k-2..3k of point k hold the distance residuals of points 3k-2..3k.
         std::vector<double> d(static_cast<std::size_t>(n + 1));
         for (std::int32_t k = 1; k <= n; ++k) d[static_cast<std::size_t>(k)] = res.Residuals(k, 1);
         for (std::int32_t k = 1; k <= n; ++k) {
-            const double dk = d[static_cast<std::size_t>(k)];
-            const double den = job.RDist() + dk;
-            if (den == 0.0) throw NumericError("Division by zero: the distance of a point equals -R Dist");
-            res.Residuals(3 * k - 2, 1) =
-                checkedFinite((job.MCSt_X[k] - job.OCS_X[k]) * dk / den, "the residuals");
-            res.Residuals(3 * k - 1, 1) =
-                checkedFinite((job.MCSt_Y[k] - job.OCS_Y[k]) * dk / den, "the residuals");
-            res.Residuals(3 * k, 1) = checkedFinite(
-                (job.MCSt_Z[static_cast<std::size_t>(k)] - job.OCS_Z[static_cast<std::size_t>(k)]) * dk / den,
-                "the residuals");
+            const auto kz = static_cast<std::size_t>(k);
+            const std::array<double, 3> row = distanceResidualRow(
+                {job.MCSt_X[k] - job.OCS_X[k], job.MCSt_Y[k] - job.OCS_Y[k], job.MCSt_Z[kz] - job.OCS_Z[kz]},
+                d[kz]);
+            for (int c = 0; c < 3; ++c)
+                res.Residuals(3 * k - 2 + c, 1) =
+                    checkedFinite(row[static_cast<std::size_t>(c)], "the residuals");
         }
         res.DistanceRowCount = 0;
     }

@@ -24,6 +24,7 @@
 #include "engine/LeastSquareStep.h"
 #include "engine/ParameterStates.h"
 #include "engine/TransformModel.h"
+#include "shared/CountedNoun.h"
 #include "shared/Errors.h"
 
 namespace kal {
@@ -331,18 +332,18 @@ class ParaboloidStepper {
 };
 
 std::string notConverged(std::int32_t cap) {
-    return "The paraboloid iteration did not converge within " + std::to_string(cap) +
-           " steps; the solution of its last step is kept.";
+    return "The paraboloid iteration did not converge within " + countedNoun(cap, "step", "steps") +
+           "; the solution of its last step is kept.";
 }
 
 std::string stoppedEarly(std::int32_t steps) {
-    return "The paraboloid iteration was stopped after " + std::to_string(steps) +
-           " steps, before its parameters had settled; the solution of its last step is kept.";
+    return "The paraboloid iteration was stopped after " + countedNoun(steps, "step", "steps") +
+           ", before its parameters had settled; the solution of its last step is kept.";
 }
 
 std::string noDescent(std::int32_t steps) {
-    return "The paraboloid iteration ended after " + std::to_string(steps) +
-           " steps without converging: no correction lowered the sum of the squared distances from the "
+    return "The paraboloid iteration ended after " + countedNoun(steps, "step", "steps") +
+           " without converging: no correction lowered the sum of the squared distances from the "
            "surface, although the parameters had not settled. The solution of its last step is kept.";
 }
 
@@ -377,14 +378,13 @@ std::string flattenedMessage(const CalcSession& s) {
 std::string unsettledRunsMessage(std::int32_t boundRuns, std::int32_t stuckRuns, std::int32_t cap) {
     std::string text;
     if (boundRuns > 0)
-        text = std::to_string(boundRuns) +
-               " Monte Carlo runs of the paraboloid iteration did not converge within " +
-               std::to_string(cap) + " steps.";
+        text = countedNoun(boundRuns, "Monte Carlo run", "Monte Carlo runs") +
+               " of the paraboloid iteration did not converge within " + countedNoun(cap, "step", "steps") +
+               ".";
     if (stuckRuns > 0)
-        text +=
-            (text.empty() ? "" : " ") + std::to_string(stuckRuns) +
-            " Monte Carlo runs of the paraboloid iteration ended without converging: no correction lowered "
-            "the sum of the squared distances from the surface.";
+        text += (text.empty() ? "" : " ") + countedNoun(stuckRuns, "Monte Carlo run", "Monte Carlo runs") +
+                " of the paraboloid iteration ended without converging: no correction lowered "
+                "the sum of the squared distances from the surface.";
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "input/AsciiFileCheck.h"
 #include "input/NumberField.h"
 #include "input/PointFields.h"
+#include "shared/CountedNoun.h"
 #include "shared/TextLines.h"
 
 namespace kal {
@@ -39,8 +40,9 @@ struct Walker {
         std::array<std::string_view, 4> t;
         const int count = splitFields(lines[i], ' ', t.data(), 4);
         if (count < names + values)
-            refuse(i + 1, "there are only " + std::to_string(count) + " values; " +
-                              std::to_string(names + values) + " are expected");
+            refuse(i + 1, std::string(count == 1 ? "there is only " : "there are only ") +
+                              countedNoun(count, "value", "values") + "; " + std::to_string(names + values) +
+                              " are expected");
         for (int k = 0; k < names; ++k) nameOut[k]->emplace_back(t[static_cast<std::size_t>(k)]);
         for (int k = 0; k < values; ++k) {
             const auto token = t[static_cast<std::size_t>(names + k)];

@@ -5,6 +5,7 @@
 #include "jobfile/LittleEndianWriter.h"
 #include "jobfile/ViewRecordCodec.h"
 #include "shared/CoordinateLimit.h"
+#include "shared/CountedNoun.h"
 #include "shared/TextEncoding.h"
 #include "shared/Units.h"
 
@@ -241,7 +242,7 @@ JobFileReadResult readJobFile(std::string_view bytes, const JobFileHeader& heade
         std::int32_t u = d.upperBound(2, "the use flags");
         if (u < 3 * static_cast<std::int64_t>(j.IdenticalCount))
             in.fail("the use flags (" + std::to_string(u) + ") do not cover the " +
-                    std::to_string(j.IdenticalCount) + " identical points");
+                    countedNoun(j.IdenticalCount, "identical point", "identical points"));
         j.UseFlags.resize(static_cast<std::size_t>(u) + 1);
         for (auto& f : j.UseFlags) f = in.i16("the use flags");
     }
@@ -310,7 +311,7 @@ JobFileReadResult readJobFile(std::string_view bytes, const JobFileHeader& heade
             std::int32_t u = d.textArray(j.SavedViewNames, "the saved view names");
             if (u + 1 != count)
                 in.fail("the saved view count " + std::to_string(count) + " does not match its " +
-                        std::to_string(u + 1) + " names");
+                        countedNoun(u + 1, "name", "names"));
             in.requireRoom(kMaxSavedViews + 1, kMinScreenPropertiesBytes, "the saved views");
             for (auto& view : j.SavedViews) view = readScreenProperties(in);
         }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shared/CountedNoun.h"
+
 namespace kal {
 
 double LittleEndianReader::finiteF64(const char* what) {
@@ -49,7 +51,8 @@ std::string_view LittleEndianReader::textOfLength(std::int64_t n, std::size_t le
     }
     if (remaining() < static_cast<std::size_t>(n)) {
         pos_ = lengthAt;
-        fail(std::string(what) + " claims " + std::to_string(n) + " characters, more than the file holds");
+        fail(std::string(what) + " claims " + countedNoun(n, "character", "characters") +
+             ", more than the file holds");
     }
     return bytes(static_cast<std::size_t>(n), what);
 }
@@ -58,7 +61,8 @@ std::int64_t LittleEndianReader::requireRoom(std::int64_t count, std::int64_t mi
                                              const char* what) const {
     if (count < 0) fail(std::string(what) + " has the negative size " + std::to_string(count));
     if (minBytes > 0 && count > static_cast<std::int64_t>(remaining()) / minBytes)
-        fail(std::string(what) + " claims " + std::to_string(count) + " elements, more than the file holds");
+        fail(std::string(what) + " claims " + countedNoun(count, "element", "elements") +
+             ", more than the file holds");
     return count;
 }
 

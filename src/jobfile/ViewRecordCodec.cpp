@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "shared/CountedNoun.h"
 #include "shared/TextEncoding.h"
 
 namespace kal {
@@ -39,7 +40,7 @@ bool readDimensions(LittleEndianReader& in, int expected, Dimension* dims, std::
     std::int16_t d = in.i16(what);
     if (d == 0) return false;
     if (d != expected)
-        in.fail(std::string(what) + " has " + std::to_string(d) + " dimensions instead of " +
+        in.fail(std::string(what) + " has " + countedNoun(d, "dimension", "dimensions") + " instead of " +
                 std::to_string(expected));
     // Memory holds indices from 0, so a lower bound above 0 costs memory too: both the stored
     // elements and the indices 0..upper must fit in what the bytes left could hold.
@@ -50,7 +51,7 @@ bool readDimensions(LittleEndianReader& in, int expected, Dimension* dims, std::
         dims[k].lower = in.i32(what);
         if (dims[k].count < 1 || dims[k].lower < 0)
             in.fail(std::string(what) + " has the impossible bounds " + std::to_string(dims[k].lower) +
-                    " and " + std::to_string(dims[k].count) + " elements");
+                    " and " + countedNoun(dims[k].count, "element", "elements"));
         elements *= dims[k].count;
         slots *= static_cast<std::int64_t>(dims[k].lower) + dims[k].count;
         in.requireRoom(elements, elementBytes, what);

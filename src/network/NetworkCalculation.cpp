@@ -7,6 +7,7 @@
 
 #include "network/NetworkReduction.h"
 #include "shared/AtomicFile.h"
+#include "shared/CountedNoun.h"
 #include "shared/Errors.h"
 #include "shared/NumberText.h"
 
@@ -61,8 +62,8 @@ std::optional<NetworkProblem> prepareProblem(JobState& job, const std::string& r
         return refuse("The percentage of the object points to use must be a number above 0 and at most 100.");
     const std::vector<std::int32_t> chosen = reducedPointIndices(*percent, nP, rule);
     if (chosen.empty())
-        return refuse("With " + reduceText + " % of " + std::to_string(nP) +
-                      " object points no point is used; please take a larger percentage.");
+        return refuse("With " + reduceText + " % of " + countedNoun(nP, "object point", "object points") +
+                      " no point is used; please take a larger percentage.");
 
     NetworkProblem problem;
     problem.stations = &job.BuendelStationDaten;
@@ -92,14 +93,16 @@ std::optional<NetworkProblem> prepareProblem(JobState& job, const std::string& r
     }
     for (std::size_t j = 1; j < stationsOfPoint.size(); ++j)
         if (stationsOfPoint[j].size() < 3)
-            return refuse("Object point " + inQuotes(problem.pointNames[j]) + " is measured from " +
-                          std::to_string(stationsOfPoint[j].size()) +
-                          " station(s) only; every point needs distances from at least three stations.");
+            return refuse(
+                "Object point " + inQuotes(problem.pointNames[j]) + " is measured from " +
+                countedNoun(static_cast<std::int64_t>(stationsOfPoint[j].size()), "station", "stations") +
+                " only; every point needs distances from at least three stations.");
     const auto w = static_cast<std::int32_t>(problem.observations.size());
     const std::int32_t u = problem.unknownCount();
     if (w <= u)
-        return refuse("The network has " + std::to_string(w) + " distances for " + std::to_string(u) +
-                      " unknowns; it needs more distances than unknowns (no redundancy).");
+        return refuse("The network has " + countedNoun(w, "distance", "distances") + " for " +
+                      countedNoun(u, "unknown", "unknowns") +
+                      "; it needs more distances than unknowns (no redundancy).");
     for (const NetworkObservation& o : problem.observations) {
         const Matrix& S = job.BuendelStationDaten;
         if (S(o.station, 1) == problem.points(o.point, 1) && S(o.station, 2) == problem.points(o.point, 2) &&
@@ -113,8 +116,9 @@ std::optional<NetworkProblem> prepareProblem(JobState& job, const std::string& r
 }
 
 std::string notConvergedMessage(std::int32_t iterations) {
-    return "The network adjustment has not converged after " + std::to_string(iterations) +
-           " iterations (not converged). Nothing was loaded; the stations keep their start values.";
+    return "The network adjustment has not converged after " +
+           countedNoun(iterations, "iteration", "iterations") +
+           " (not converged). Nothing was loaded; the stations keep their start values.";
 }
 
 // σ of one free coordinate; empty when the coordinate is not determined by the distances.
@@ -152,14 +156,14 @@ std::string resultListing(const NetworkProblem& p, const NetworkIterationResult&
 }
 
 std::string endLine(NetworkRunEnd end, std::int32_t iterations) {
-    const std::string n = std::to_string(iterations);
+    const std::string n = countedNoun(iterations, "iteration", "iterations");
     switch (end) {
         case NetworkRunEnd::Converged:
-            return "converged after " + n + " iterations";
+            return "converged after " + n;
         case NetworkRunEnd::Stopped:
-            return "stopped after " + n + " iterations";
+            return "stopped after " + n;
         default:
-            return "not converged after " + n + " iterations";
+            return "not converged after " + n;
     }
 }
 

@@ -66,7 +66,7 @@ SaveOutcome JobCommands::askToSaveChangedJob() {
 }
 
 void JobCommands::newJob() {
-    if (job_.JobDirty && !jobMayBeGivenUp(askToSaveChangedJob())) return;
+    if (hasChangesToSave(job_) && !jobMayBeGivenUp(askToSaveChangedJob())) return;
     std::string name = showFileDialog(dialogs_, job_, settings_, kDialogSave, "New File ", kJobFilter,
                                       job_.LastDialogFolder, "tfo");
     if (name.empty()) return;
@@ -82,7 +82,7 @@ void JobCommands::newJob() {
 }
 
 void JobCommands::openJobChosen() {
-    if (job_.JobDirty && !jobMayBeGivenUp(askToSaveChangedJob())) return;
+    if (hasChangesToSave(job_) && !jobMayBeGivenUp(askToSaveChangedJob())) return;
     std::string name;
     {
         window_.setBusy(true);
@@ -117,11 +117,11 @@ void JobCommands::openRecentFile(int slot) {
     if (slot < 1 || slot > 4 || job_.RecentFiles[static_cast<std::size_t>(slot)].empty()) return;
     // The entry the user clicked, taken before a save reorders the list.
     const std::string path = job_.RecentFiles[static_cast<std::size_t>(slot)];
-    if (job_.JobDirty && !jobMayBeGivenUp(askToSaveChangedJob())) return;
+    if (hasChangesToSave(job_) && !jobMayBeGivenUp(askToSaveChangedJob())) return;
     openJobAt(path);
 }
 
-bool JobCommands::queryClose() { return !job_.JobDirty || jobMayBeGivenUp(askToSaveChangedJob()); }
+bool JobCommands::queryClose() { return !hasChangesToSave(job_) || jobMayBeGivenUp(askToSaveChangedJob()); }
 
 void JobCommands::pushRecentFile() {
     const std::string& name = job_.CurrentJobFile;

@@ -173,7 +173,7 @@ void StartUp::settingsFile() {
 }
 
 bool StartUp::shutDown() {
-    if (job_.JobDirty) {
+    if (hasChangesToSave(job_)) {
         const platform::Answer a = askJobChangedQuestion(prompter_, job_.CurrentJobFile);
         if (a == platform::Answer::Cancel) return false;  // left without an answer: nothing is given up
         if (a == platform::Answer::Yes) {

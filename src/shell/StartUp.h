@@ -41,6 +41,13 @@ class StartUpHost : public MainWindowView {
 // (parseCommandLine has taken the options out), so a name starting with "-" is a job file too.
 std::optional<std::string> commandLineJobFile(const std::vector<std::string>& arguments);
 
+// Whether giving up the job loses a change a save would keep, so that the question below is asked.
+// A job without points (after New, or a load that failed) cannot be saved (Save refuses it), so it
+// has nothing to lose, whatever marked it changed (the Units window marks every job it opens over):
+// asked there, the question's Yes met the refusal and the command or the close that asked stopped,
+// and the next one asked again, without end.
+inline bool hasChangesToSave(const JobState& job) { return job.JobDirty && job.DataLoaded; }
+
 // The question asked before a changed job is given up.
 std::string jobChangedQuestion(const std::string& currentJobFile);
 // Asks it, with Yes and No: Yes saves, No gives the job up. Escape and the question's close box

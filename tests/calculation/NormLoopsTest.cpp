@@ -217,7 +217,9 @@ TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZ
     }
     double worst = 0, worstL2 = 0;
     for (std::int32_t i = 1; i <= f.results().ObservationCount; ++i)
-        if (i != 4) worst = std::max(worst, std::fabs(f.residual(i))), worstL2 = std::max(worstL2, std::fabs(l2.residual(i)));
+        if (i != 4)
+            worst = std::max(worst, std::fabs(f.residual(i))),
+            worstL2 = std::max(worstL2, std::fabs(l2.residual(i)));
     EXPECT_LT(worst, worstL2);
 }
 
@@ -263,7 +265,7 @@ TEST(RunMinimaxLoop, StopsAtItsBoundWithAMessage) {
     f.panel().selectNorm(kNormMinimax);
     EXPECT_EQ(f.calculate(), CalcStatus::Solved);
     ASSERT_EQ(f.prompter.texts().size(), 1u);
-    EXPECT_NE(f.prompter.texts()[0].find("minimax iteration did not converge within 1 steps"),
+    EXPECT_NE(f.prompter.texts()[0].find("minimax iteration did not converge within 1 step;"),
               std::string::npos);
 }
 
@@ -308,9 +310,9 @@ TEST(RunL1Loop, InTheRDistModeLeavesTheOutlyingDistancesAndFitsTheRest) {
     EXPECT_GT(std::fabs(l2.job.RDist() - 10.0), 0.1);  // L2 spreads the outliers
     for (std::int32_t k = 1; k <= 20; ++k) {
         const double d = std::hypot(f.residual(3 * k - 2), f.residual(3 * k - 1), f.residual(3 * k));
-        // An outlier's residual triple: its distance residual -4 along t - o, scaled by D / (R Dist + d).
+        // An outlier's residual triple: its distance residual -4 along t - o, 4 mm long.
         if (extra[static_cast<std::size_t>(k)] != 0.0)
-            EXPECT_NEAR(d, 4.0 * 14.0 / 6.0, 0.01) << k;
+            EXPECT_NEAR(d, 4.0, 0.01) << k;
         else
             EXPECT_LT(d, 1e-3) << k;
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include "calculation/OneCalculation.h"
 #include "engine/ParameterStates.h"
@@ -323,35 +326,110 @@ TEST(OneCalculation, AnRDistLeftFromAnEarlierCalculationIsNotHeldByTheNextPreset
     EXPECT_NEAR(f.job.TraX(), testing::KnownTransform{}.tra[0], 1e-6);
 }
 
+// Each OCS point `radius[k]` from its transformed MCS point, in a direction of its own.
+void onSpheresOf(JobState& job, const std::vector<double>& radius) {
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        const double a = 0.7 * k, b = 0.3 * k, r = radius[static_cast<std::size_t>(k)];
+        job.OCS_X.set(k, job.OCS_X[k] + r * std::cos(a) * std::cos(b));
+        job.OCS_Y.set(k, job.OCS_Y[k] + r * std::sin(a) * std::cos(b));
+        job.OCS_Z[static_cast<std::size_t>(k)] += r * std::sin(b);
+    }
+}
+
+// What the x, y, z rows of an R Dist calculation must hold for point k: the distance residual
+// d = R Dist - D at the shown parameters (D the distance of the OCS point from the transformed MCS
+// point t) spread along t - o, v = (t - o)·d / D, of length |d|; and MCSt = o + v. Returns |d|.
+double expectDistanceRow(const CalculationFixture& f, std::int32_t k) {
+    const auto kz = static_cast<std::size_t>(k);
+    double t[3];
+    transformPoint(f.job, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[kz], t[0], t[1], t[2]);
+    const double o[3] = {f.job.OCS_X[k], f.job.OCS_Y[k], f.job.OCS_Z[kz]};
+    const double D = std::hypot(t[0] - o[0], t[1] - o[1], t[2] - o[2]);
+    const double d = f.job.Params[kRDist] - D;
+    const double v[3] = {f.residual(3 * k - 2), f.residual(3 * k - 1), f.residual(3 * k)};
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(v[c], (t[c] - o[c]) * d / D, 1e-6) << "point " << k;
+    EXPECT_NEAR(std::hypot(v[0], v[1], v[2]), std::fabs(d), 1e-6) << "point " << k;
+    EXPECT_NEAR(f.job.MCSt_X[k], o[0] + v[0], 1e-9);
+    EXPECT_NEAR(f.job.MCSt_Y[k], o[1] + v[1], 1e-9);
+    EXPECT_NEAR(f.job.MCSt_Z[kz], o[2] + v[2], 1e-9);
+    return std::fabs(d);
+}
+
 TEST(OneCalculation, RDistResidualsAreSpreadAlongEachPointsDirection) {
     SyntheticRecipe recipe;
     recipe.points = 8;
     recipe.noise = 0.05;
     CalculationFixture f(recipe);
-    // Each OCS point 10 mm from its transformed MCS point, in a direction of its own.
-    for (std::int32_t k = 1; k <= 8; ++k) {
-        const double a = 0.7 * k, b = 0.3 * k;
-        f.job.OCS_X.set(k, f.job.OCS_X[k] + 10 * std::cos(a) * std::cos(b));
-        f.job.OCS_Y.set(k, f.job.OCS_Y[k] + 10 * std::sin(a) * std::cos(b));
-        f.job.OCS_Z[static_cast<std::size_t>(k)] += 10 * std::sin(b);
-    }
+    onSpheresOf(f.job, std::vector<double>(9, 10.0));
     f.panel().setEstimate(kRDist, true);
     ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
     EXPECT_NEAR(f.job.RDist(), 10.0, 0.5);
     EXPECT_EQ(f.results().DistanceRowCount, 0);  // rewritten as x, y, z triples
-    // Each point's distance residual d = R Dist - D (observed distance D) spread along t - o:
-    // v = (t - o)·d / (R Dist + d), of length about |d|.
-    for (std::int32_t k = 1; k <= 8; ++k) {
-        double t[3];
-        transformPoint(f.job, f.job.MCS_X[k], f.job.MCS_Y[k], f.job.MCS_Z[static_cast<std::size_t>(k)], t[0],
-                       t[1], t[2]);
-        const double o[3] = {f.job.OCS_X[k], f.job.OCS_Y[k], f.job.OCS_Z[static_cast<std::size_t>(k)]};
-        const double D = std::hypot(t[0] - o[0], t[1] - o[1], t[2] - o[2]);
-        const double d = f.job.RDist() - D;
-        const double v[3] = {f.residual(3 * k - 2), f.residual(3 * k - 1), f.residual(3 * k)};
-        for (int c = 0; c < 3; ++c) EXPECT_NEAR(v[c], (t[c] - o[c]) * d / (f.job.RDist() + d), 1e-8);
-        EXPECT_NEAR(std::hypot(v[0], v[1], v[2]), std::fabs(d), 1e-2 * std::fabs(d));
-        EXPECT_NEAR(f.job.MCSt_X[k], o[0] + v[0], 1e-12);
+    for (std::int32_t k = 1; k <= 8; ++k) expectDistanceRow(f, k);
+}
+
+// The rows were (t - o)·d / (R Dist + d), which with the solver's d = R Dist - D is D·|d| / (2·R Dist -
+// D) long: at a short R Dist a gross error's row came out several times its distance residual (and
+// the largest 3D residual with it), the rows of the other points a tenth short. Each row now has
+// its distance residual's length, under every norm, and the largest 3D residual of the statistics is
+// the largest |d|.
+TEST(OneCalculation, RDistResidualRowsAreAsLongAsTheDistanceResidualsUnderEveryNorm) {
+    struct Case {
+        const char* name;
+        std::int16_t norm;
+    };
+    for (const Case c : {Case{"L1", kNormL1}, Case{"L2", kNormL2}, Case{"minimax", kNormMinimax}}) {
+        SCOPED_TRACE(c.name);
+        SyntheticRecipe recipe;
+        recipe.points = 12;
+        recipe.halfSize = 300;
+        CalculationFixture f(recipe);
+        // A 10 mm tool; point 2 lies 8 mm off its sphere, the others within 0.05 mm.
+        std::mt19937_64 rng(11);
+        std::normal_distribution<double> g;
+        for (std::int32_t k = 1; k <= 12; ++k) {
+            const double u[3] = {g(rng), g(rng), g(rng)};
+            const double len = std::hypot(u[0], u[1], u[2]);
+            const double r = 10.0 + 0.05 * std::sin(1.3 * k) + (k == 2 ? 8.0 : 0.0);
+            f.job.OCS_X.set(k, f.job.OCS_X[k] + r * u[0] / len);
+            f.job.OCS_Y.set(k, f.job.OCS_Y[k] + r * u[1] / len);
+            f.job.OCS_Z[static_cast<std::size_t>(k)] += r * u[2] / len;
+        }
+        f.panel().setEstimate(kRDist, true);
+        f.panel().selectNorm(c.norm);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+        ASSERT_LT(f.job.RDist(), 12.0);
+        double largest = 0.0;
+        for (std::int32_t k = 1; k <= 12; ++k) largest = std::max(largest, expectDistanceRow(f, k));
+        EXPECT_GT(largest, 2.0);  // the gross error stands out under every norm
+        PrevStats prev;
+        const StatisticsDisplay stats = computeStatistics(f.results(), prev);
+        ASSERT_TRUE(stats.value[kStatMaxXyz].has_value());
+        EXPECT_NEAR(*stats.value[kStatMaxXyz], largest, 1e-6);
+    }
+}
+
+// A point whose transformed MCS point lies on its OCS point has no direction: its distance residual is
+// shared equally by x, y and z and keeps its length; tiny and huge distances keep the direction.
+TEST(OneCalculation, ADistanceResidualRowHasTheResidualsLengthAtAnyDistance) {
+    struct Case {
+        std::array<double, 3> toPoint;
+        double d;
+        std::array<double, 3> row;
+    };
+    const double third = 2.0 / std::sqrt(3.0);
+    const Case cases[] = {
+        {{3.0, 0.0, -4.0}, 0.5, {0.3, 0.0, -0.4}},      {{3.0, 0.0, -4.0}, -0.5, {-0.3, 0.0, 0.4}},
+        {{0.0, 0.0, 0.0}, 2.0, {third, third, third}},  {{0.0, 0.0, 0.0}, -2.0, {-third, -third, -third}},
+        {{3e-200, 4e-200, 0.0}, 10.0, {6.0, 8.0, 0.0}}, {{3e200, -4e200, 0.0}, 10.0, {6.0, -8.0, 0.0}},
+        {{1.0, 2.0, 2.0}, 0.0, {0.0, 0.0, 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.toPoint[0] << ", " << c.toPoint[1] << ", " << c.toPoint[2] << "; d " << c.d);
+        const std::array<double, 3> row = distanceResidualRow(c.toPoint, c.d);
+        for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(row[j], c.row[j], 1e-12) << j;
+        EXPECT_NEAR(std::hypot(row[0], row[1], row[2]), std::fabs(c.d), 1e-12);
     }
 }
 

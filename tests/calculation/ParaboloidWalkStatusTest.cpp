@@ -400,7 +400,7 @@ TEST(ParaboloidWalkStatus, ACloseDuringASeriesStopsTheFinalFitAtItsFirstLook) {
     EXPECT_EQ(f.job.MCS_Y, measured.MCS_Y);
     EXPECT_EQ(f.job.MCS_Z, measured.MCS_Z);
     ASSERT_FALSE(f.prompter.texts().empty());
-    EXPECT_EQ(f.prompter.texts().back().rfind("The paraboloid iteration was stopped after 1 steps", 0), 0u)
+    EXPECT_EQ(f.prompter.texts().back().rfind("The paraboloid iteration was stopped after 1 step,", 0), 0u)
         << f.prompter.texts().back();
     EXPECT_TRUE(f.view.windowEnabled);
     // Held until the close is decided, for any work still to come.

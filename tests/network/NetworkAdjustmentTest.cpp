@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 j.BuendelBeob[i][1] != "S4")
                                 j.BuendelBeob[i][2] = "nowhere";
                     },
-                    "100", "\"P2\" is measured from 2 station(s) only"},
+                    "100", "\"P2\" is measured from 2 stations only"},
         RefusalCase{"RepeatedPoint", 5, 10, [](JobState& j) { j.BuendelPunkt[7] = "P3"; }, "100",
                     "\"P3\" is given twice (points 3 and 7)"},
         RefusalCase{"RepeatedStation", 5, 10, [](JobState& j) { j.BuendelStation[4] = "S2"; }, "100",
@@ -433,7 +433,7 @@ TEST(NetworkAdjustment, StopDuringARunFinishesTheIterationAndLoadsItsResults) {
     ASSERT_EQ(outcome.status, NetworkRunStatus::Loaded) << f.messages();
     EXPECT_EQ(outcome.end, NetworkRunEnd::Stopped);
     EXPECT_EQ(outcome.iterations, 1);
-    EXPECT_EQ(firstLine(f.view.run), "stopped after 1 iterations");
+    EXPECT_EQ(firstLine(f.view.run), "stopped after 1 iteration");
     EXPECT_FALSE(f.job.StopFlag);
     EXPECT_EQ(f.job.IdenticalCount, 25);
 }

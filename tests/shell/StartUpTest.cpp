@@ -171,6 +171,7 @@ TEST(StartUp, ShutDownWithAChangedJob) {
         testing::TempDir home;
         ProgramRun run(home);
         run.startUp.startProgram({});
+        run.job.DataLoaded = true;  // points a save would keep
         run.job.JobDirty = true;
         run.jobFiles.saveSucceeds = c.saveSucceeds;
         run.prompter.answer(c.answer);
@@ -191,6 +192,7 @@ TEST(StartUp, LeavingTheShutDownQuestionByEscapeKeepsTheJobAndTheNextYesSavesIt)
     testing::TempDir home;
     ProgramRun run(home);
     run.startUp.startProgram({});
+    run.job.DataLoaded = true;  // points a save would keep
     run.job.JobDirty = true;
     run.prompter.answerEscape();
     EXPECT_FALSE(run.startUp.shutDown());
@@ -205,6 +207,21 @@ TEST(StartUp, LeavingTheShutDownQuestionByEscapeKeepsTheJobAndTheNextYesSavesIt)
     ASSERT_EQ(run.prompter.shown().size(), 2u);
     EXPECT_EQ(run.prompter.shown()[0].text, run.prompter.shown()[1].text);
     EXPECT_TRUE(run.prompter.exhausted());
+}
+
+// A job without points cannot be saved (Save refuses it), however it came to be marked changed: the
+// save question's Yes met the refusal and kept the program open, and each later close asked again.
+// Such a job has nothing to lose, and the shut-down asks nothing.
+TEST(StartUp, ShutDownOfAChangedJobWithoutPointsAsksNothing) {
+    testing::TempDir home;
+    ProgramRun run(home);
+    run.startUp.startProgram({});
+    ASSERT_FALSE(run.job.DataLoaded);
+    run.job.JobDirty = true;
+    EXPECT_TRUE(run.startUp.shutDown());
+    EXPECT_TRUE(run.prompter.shown().empty());
+    EXPECT_EQ(run.jobFiles.saves, 0);
+    EXPECT_EQ(run.host.windowsClosed, 1);
 }
 
 TEST(StartUp, ShutDownOfAnUnchangedJobAsksNothing) {

@@ -225,6 +225,55 @@ TEST(CalculationWindows, TwoClosesDuringAMonteCarloSeriesGiveOneSaveQuestion) {
     EXPECT_EQ(testing::TempDir::read(dir.file("cell.tfo")), jobAtQuestion);  // Yes saved it
 }
 
+// A close during a Monte Carlo series stops it and holds its stop until the close is decided, so
+// that no work still to come runs on. Left by Escape, the save question keeps the program: the
+// stop is released with the close, the job keeps no stop of its own, and the next calculation, its
+// Monte Carlo series included, runs whole. Held on, every later series would end at its first run.
+TEST(CalculationWindows, ACloseLeftAtTheSaveQuestionReleasesItsStopAndTheNextSeriesRunsWhole) {
+    testing::TempDir dir;
+    Program p;
+    ShutDown s(p, dir);
+    p.calculate();  // the plain fit, which a series' final solve on the measured points repeats
+    ASSERT_TRUE(p.job.TrafoCalculated);
+    const std::array<double, kParamCount + 1> plain = p.job.Params;
+    startLongSeries(p);
+    bool closed = false;
+    testing::WhenShown<FormProgressBar> atSeries([&](FormProgressBar&) {
+        if (closed || !p.main.longWorkRunning()) return;
+        closed = true;
+        p.main.close();
+    });
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    p.prompter.answerEscape();
+    p.calculate();
+    ASSERT_TRUE(closed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.questionsAsked(p.prompter) == 1; }, 10000));
+    QApplication::processEvents();
+    EXPECT_TRUE(p.main.isVisible());
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(p.main.closePending());
+    EXPECT_FALSE(p.job.McCompleted);  // the series the close stopped
+    EXPECT_FALSE(p.job.StopHeldForClose);
+    EXPECT_FALSE(p.job.StopFlag);
+    EXPECT_FALSE(p.job.ParaStopFlag);
+
+    p.job.MonteCarloRuns = 6;
+    const int before = p.calculations;
+    p.calculate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main.longWorkRunning(); }, 10000));
+    EXPECT_EQ(p.calculations, before + 1);
+    EXPECT_TRUE(p.job.McCompleted);
+    ASSERT_EQ(p.job.McRuns[kTraX].size(), 7u);
+    for (std::size_t run = 1; run <= 6; ++run) EXPECT_NE(p.job.McRuns[kTraX][run], 0.0) << run;
+    // Its final solve ran to its end, and no stop is left for the work after it.
+    for (int slot = kTraX; slot <= kRotZ; ++slot)
+        EXPECT_DOUBLE_EQ(p.job.Params[static_cast<std::size_t>(slot)], plain[static_cast<std::size_t>(slot)])
+            << slot;
+    EXPECT_FALSE(p.job.StopFlag);
+    EXPECT_TRUE(p.main.isVisible());
+    EXPECT_EQ(s.questionsAsked(p.prompter), 1);
+}
+
 // A close during a surface-fit Monte Carlo series stopped the series, and then the final fit on
 // all points walked the valley's floor to its end before the save question came (27 s on 20 000
 // points), the status bar walking on. The close's stop now holds through the final fit, which ends
@@ -259,7 +308,7 @@ TEST(CalculationWindows, ACloseDuringASurfaceFitSeriesStopsTheFinalFitAndTheSave
     // The final fit ended at its first look, and said so before the question.
     const std::vector<std::string> texts = p.prompter.texts();
     ASSERT_GE(boxesBeforeQuestion, 1u);
-    EXPECT_EQ(texts[boxesBeforeQuestion - 1].rfind("The paraboloid iteration was stopped after 1 steps", 0),
+    EXPECT_EQ(texts[boxesBeforeQuestion - 1].rfind("The paraboloid iteration was stopped after 1 step,", 0),
               0u)
         << texts[boxesBeforeQuestion - 1];
     EXPECT_FALSE(p.job.McCompleted);

@@ -8,12 +8,15 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "app/CalculationWindows.h"
 #include "calculation/ui/FormTrafoBerechnung.h"
+#include "engine/TransformModel.h"
 #include "platform/Regional.h"
+#include "results/ui/CalculationResultDisplay.h"
 #include "shared/Units.h"
 #include "shell/ui/FormMain.h"
 #include "support/FakePlatform.h"
@@ -67,6 +70,52 @@ TEST(RDistToolWindow, TenPointToolJobShowsRDistFifty) {
         QApplication::processEvents();
         window->grab().save(QString::fromStdString(std::string(dir) + "/rdist-tool-calculation.png"));
         main.grab().save(QString::fromStdString(std::string(dir) + "/rdist-tool-main.png"));
+    }
+}
+
+// The tool job with one point 20 mm further from its MCS point than the tool's 50 mm, under L1: the
+// largest 3D residual of the statistics is that point's distance residual, 20 mm. The x, y, z rows
+// were the distance residual times D / (2·R Dist - D), and the box showed 46.667 mm.
+TEST(RDistToolWindow, AGrossErrorShowsItsDistanceResidualAsTheLargest3DResidual) {
+    platform::ScopedDecimalSeparator point{'.'};
+    JobState job = toolJob();
+    testing::FakePrompter prompter;
+    JobEvents events;
+    FormMain main{job, prompter};
+    CalculationWindows calculation{job, events, main, prompter};
+    main.setSplashInterval(-1);
+    main.resize(1400, 1000);
+    applyUnitSettings(job);
+    main.refreshControls();
+    main.show();
+    FormTrafoBerechnung* window = &calculation.ensureOpen();
+    window->presetButton(Preset::SixParameter)->click();
+    window->row(kRDist).estimate->click();
+    window->calculateButton()->click();
+    QApplication::processEvents();
+    ASSERT_EQ(window->row(kRDist).value->text().toStdString(), "50.000");
+    // P1 moved 20 mm away from its transformed MCS point.
+    ASSERT_EQ(job.MCS_Name[1], "P1");
+    double t[3];
+    transformPoint(job, job.MCS_X[1], job.MCS_Y[1], job.MCS_Z[1], t[0], t[1], t[2]);
+    const double o[3] = {job.OCS_X[1], job.OCS_Y[1], job.OCS_Z[1]};
+    const double D = std::hypot(o[0] - t[0], o[1] - t[1], o[2] - t[2]);
+    job.OCS_X.set(1, o[0] + 20.0 * (o[0] - t[0]) / D);
+    job.OCS_Y.set(1, o[1] + 20.0 * (o[1] - t[1]) / D);
+    job.OCS_Z[1] = o[2] + 20.0 * (o[2] - t[2]) / D;
+
+    window->normButton(kNormL1)->click();
+    window->calculateButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompter.texts().empty()) << ::testing::PrintToString(prompter.texts());
+    EXPECT_EQ(window->row(kRDist).value->text().toStdString(), "50.000");
+    const CalculationResultDisplay* display = calculation.resultDisplay();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(display->statisticsBox(kStatMaxXyz)->text().toStdString(), "20.000");
+    EXPECT_EQ(display->extremeNameBox(kExtMaxXyz)->text().toStdString(), "P1");
+    if (const char* dir = std::getenv("KALVORETH_CAPTURE_DIR")) {
+        QApplication::processEvents();
+        window->grab().save(QString::fromStdString(std::string(dir) + "/rdist-gross-error-calculation.png"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <cstdlib>
 
@@ -13,10 +14,12 @@
 #include "shared/Units.h"
 #include "shell/HelpInfo.h"
 #include "shell/JobCommands.h"
+#include "shell/StartUp.h"
 #include "shell/ui/MainJobWindow.h"
 #include "support/FakeFileDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/ui/WindowManagerClose.h"
 
 namespace kal {
 namespace {
@@ -113,6 +116,41 @@ TEST(SettingsWindows, UnitsOkStoresAppliesAndRefreshesTheOpenWindows) {
     EXPECT_FALSE(p.job.TrafoCalculated);
     EXPECT_FALSE(p.main.action(Command::ExportRobCad)->isEnabled() &&
                  p.main.action(Command::ExportMenu)->isEnabled());
+}
+
+// After File > New the job has no points, and Save refuses it ("There is still no data ..."); the
+// Units window marks every job it opens over changed all the same. Closing the program then asked
+// "Do you want to save it?", its Yes met the refusal and the program stayed, and every later close
+// asked again: only No ended it. A job without points has nothing to lose: the close asks nothing.
+TEST(SettingsWindows, AnEmptyJobTheUnitsWindowMarkedChangedClosesWithoutTheSaveQuestion) {
+    Program p;
+    testing::FakeFileDialogs dialogs;
+    MainJobWindow jobWindow(p.main, p.job);
+    JobCommands commands(p.job, p.prompter, dialogs, jobWindow);
+    connectJobCommands(p.main, commands);
+    struct System : platform::SystemInfo {
+        std::string productName() const override { return "Linux"; }
+        std::string cpuArchitecture() const override { return "x86_64"; }
+    } system;
+    StartUp startUp(p.job, p.main, commands, p.prompter, system);
+    p.main.setCloseGuard([&startUp] { return startUp.shutDown(); });
+    p.main.show();
+
+    dialogs.answer(p.dir.file("new.tfo"));
+    p.main.action(Command::NewJob)->trigger();
+    ASSERT_EQ(p.job.CurrentJobFile, p.dir.file("new.tfo"));
+    ASSERT_FALSE(p.job.DataLoaded);
+    p.main.action(Command::Units)->trigger();
+    ASSERT_NE(p.settings.unitsWindow(), nullptr);
+    p.settings.unitsWindow()->cancelButton()->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(p.job.JobDirty);
+
+    QSignalSpy ended(&p.main, &FormMain::closedForGood);
+    p.prompter.answer(platform::Answer::Yes);  // what a user who wants the job kept answers
+    EXPECT_TRUE(testing::closeByWindowManager(p.main));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(p.prompter.shown().empty()) << ::testing::PrintToString(p.prompter.texts());
 }
 
 TEST(SettingsWindows, InfoShowsTheProgramAndReloadsTheSettingsFile) {

@@ -69,6 +69,7 @@ TEST(ProgramStartAndEnd, AYesWhoseSaveFailsKeepsTheProgramOpenAndSaysWhy) {
     Program p(home);
     p.startUp.startProgram({});
     p.main.show();
+    p.job.DataLoaded = true;  // points a save would keep
     p.job.JobDirty = true;
     p.prompter.answer(platform::Answer::Yes);
     EXPECT_FALSE(p.main.close());
