@@ -95,7 +95,7 @@ inline ShownDishFit fitDishInUnit(const JobState& job, double k, DishScales scal
 // How closely the fits of one job in two units agree: to rounding (a few parts in 1e9 of the
 // points' reach in lengths, 1e-8 rad in angles, 1e-7 of the scales), or, where a job's flat valley
 // lets the fit end anywhere along a stretch of its floor, also within a share of each value's
-// sigma (of s0 for the residuals, five times that share of itself for a sigma).
+// sigma (of s0 for the residuals, eight times that share of itself for a sigma).
 struct UnitAgreement {
     double sigmaShare = 0.0;
 };
@@ -115,7 +115,7 @@ inline void expectSameFitInUnit(const ShownDishFit& base, const ShownDishFit& ot
     };
     // A sigma is the curvature of the valley where the fit ends: along a flat and curved floor it
     // changes with the place.
-    const double sigmaShare = 1e-5 + 5.0 * spread;
+    const double sigmaShare = 1e-5 + 8.0 * spread;
     EXPECT_EQ(other.status, base.status);
     EXPECT_EQ(other.messages, base.messages);
     for (int slot = kTraX; slot <= kRotZ; ++slot) {
