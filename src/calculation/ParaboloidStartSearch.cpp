@@ -59,40 +59,6 @@ Pose withSize(const SurfaceFitRun& run, Pose p, double size) {
     return p;
 }
 
-// The size at which the points' spread matches the surface's: the root mean square distance of
-// the surface of revolution from its centroid (each segment of the profile weighed by the area of
-// the band it sweeps) over that of the points (MCS) from theirs. It follows the points' unit, as
-// their size does; 0 where either has no spread.
-double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
-    if (points.empty() || profile.rows() < 2) return 0.0;
-    double c[3] = {0.0, 0.0, 0.0};
-    auto point = [&](std::int32_t k, int i) {
-        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
-    };
-    for (std::int32_t k : points)
-        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
-    double spread = 0.0;
-    for (std::int32_t k : points)
-        for (int i = 0; i < 3; ++i) spread += (point(k, i) - c[i]) * (point(k, i) - c[i]);
-    spread /= static_cast<double>(points.size());
-    double area = 0.0, height = 0.0, moment = 0.0, heights = 0.0;
-    for (std::int32_t i = 1; i < profile.rows(); ++i) {
-        const double r = 0.5 * (std::fabs(profile(i, 1)) + std::fabs(profile(i + 1, 1)));
-        const double z = 0.5 * (profile(i, 2) + profile(i + 1, 2));
-        const double band =
-            r * std::hypot(profile(i + 1, 1) - profile(i, 1), profile(i + 1, 2) - profile(i, 2));
-        area += band;
-        height += band * z;
-        moment += band * r * r;
-        heights += band * z * z;
-    }
-    if (!(area > 0.0) || !(spread > 0.0)) return 0.0;
-    const double meanHeight = height / area;
-    const double surface = moment / area + std::max(0.0, heights / area - meanHeight * meanHeight);
-    const double size = std::sqrt(surface / spread);
-    return std::isfinite(size) ? size : 0.0;
-}
-
 // The profile's height at a radius, along its segments (the last one carried on).
 double profileHeight(const Matrix& profile, double radius) {
     const std::int32_t rows = profile.rows();
@@ -165,6 +131,36 @@ void addAxisStarts(const SurfaceFitRun& run, const std::vector<std::int32_t>& po
 }
 
 }  // namespace
+
+double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
+    if (points.empty() || profile.rows() < 2) return 0.0;
+    double c[3] = {0.0, 0.0, 0.0};
+    auto point = [&](std::int32_t k, int i) {
+        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
+    };
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
+    double spread = 0.0;
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) spread += (point(k, i) - c[i]) * (point(k, i) - c[i]);
+    spread /= static_cast<double>(points.size());
+    double area = 0.0, height = 0.0, moment = 0.0, heights = 0.0;
+    for (std::int32_t i = 1; i < profile.rows(); ++i) {
+        const double r = 0.5 * (std::fabs(profile(i, 1)) + std::fabs(profile(i + 1, 1)));
+        const double z = 0.5 * (profile(i, 2) + profile(i + 1, 2));
+        const double band =
+            r * std::hypot(profile(i + 1, 1) - profile(i, 1), profile(i + 1, 2) - profile(i, 2));
+        area += band;
+        height += band * z;
+        moment += band * r * r;
+        heights += band * z * z;
+    }
+    if (!(area > 0.0) || !(spread > 0.0)) return 0.0;
+    const double meanHeight = height / area;
+    const double surface = moment / area + std::max(0.0, heights / area - meanHeight * meanHeight);
+    const double size = std::sqrt(surface / spread);
+    return std::isfinite(size) ? size : 0.0;
+}
 
 double chooseStart(SurfaceFitRun& run) {
     JobState& job = run.job();
