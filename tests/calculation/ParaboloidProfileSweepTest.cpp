@@ -27,6 +27,7 @@ using testing::DishScaleProblem;
 using testing::ProfileKind;
 using testing::ScalePose;
 using testing::ShownDishFit;
+using testing::SurfaceFit;
 using testing::SurfacePreset;
 using testing::SurfaceShape;
 
@@ -132,25 +133,6 @@ std::vector<SweepJob> sweepJobs() {
     return jobs;
 }
 
-// What a fit shows besides ShownDishFit: the values it names open along a change of the shape, and
-// those a free turn about the surface's axis leaves open.
-struct SweepFit {
-    ShownDishFit shown;
-    std::array<bool, kParamCount + 1> openByShapeTrade{}, openBySurface{};
-};
-
-SweepFit fitInUnit(const JobState& job, double k, SurfacePreset preset) {
-    JobState sized = job;
-    if (k != 1.0) testing::sizeDishPointsFor(sized, k);
-    testing::CalculationFixture f(sized);
-    testing::estimateSurface(f, preset);
-    const CalcStatus status = f.calculate();
-    SweepFit fit{testing::showDishFit(f, preset.scales(), status)};
-    fit.openByShapeTrade = f.results().OpenByShapeTrade;
-    fit.openBySurface = f.results().OpenBySurface;
-    return fit;
-}
-
 // As the unit sweep allows: to rounding where the valley is narrow, within a few hundredths of the
 // sigmas along the flattest floors.
 constexpr testing::UnitAgreement kAgreement{0.05};
@@ -162,7 +144,7 @@ bool anyOf(const std::array<bool, kParamCount + 1>& a) {
 // A "Solved" fit at k = 1 on a fine profile against the independent fit: where it names no value
 // open, the best sum over every estimated value; where it names a change of the scales or the shape
 // open, the best sum of the pose at the scales and shape it shows.
-void expectTheBestFit(const JobState& job, const SweepJob& j, const SweepFit& fit) {
+void expectTheBestFit(const JobState& job, const SweepJob& j, const SurfaceFit& fit) {
     DishScaleProblem problem{job};
     problem.threeScales = j.preset.parameters != 7;
     problem.turnFree = j.preset.turnFree;
@@ -199,13 +181,10 @@ void sweep(ProfileKind kind) {
         SCOPED_TRACE(describe(j));
         JobState job = testing::makeSurfaceJob(j.recipe, j.shape);
         testing::sizeDishPointsFor(job, j.scale);
-        const SweepFit base = fitInUnit(job, 1.0, j.preset);
+        const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, j.preset);
         for (double k : {2.0, 1.0 / 3.0, 25.4, 1e-3, 1e3, 1e-5}) {
-            const SweepFit other = fitInUnit(job, k, j.preset);
-            testing::expectSameFitInUnit(base.shown, other.shown, k, kAgreement);
-            testing::expectSameShapeInUnit(base.shown, other.shown, k, kAgreement);
-            EXPECT_EQ(other.openByShapeTrade, base.openByShapeTrade) << "points divided by " << k;
-            EXPECT_EQ(other.openBySurface, base.openBySurface) << "points divided by " << k;
+            testing::expectSameSurfaceFitInUnit(base, testing::fitSurfaceInUnit(job, k, j.preset), k,
+                                                kAgreement);
         }
         if (base.shown.status != CalcStatus::Solved) continue;
         ++solved;

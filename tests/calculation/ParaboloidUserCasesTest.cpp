@@ -29,6 +29,7 @@ using testing::DishScaleProblem;
 using testing::DishScales;
 using testing::ScalePose;
 using testing::ShownDishFit;
+using testing::SurfaceFit;
 using testing::SurfacePreset;
 
 const std::string kCollapse = "The fit ran towards scale 0";
@@ -80,10 +81,11 @@ TEST(ParaboloidUserCases, ARingIsHeldAtTheSizeItsPointsGiveInEveryUnit) {
     for (double step : {20.0, 0.5}) {
         SCOPED_TRACE(::testing::Message() << "profile step " << step << " mm");
         const JobState job = ringOfTheSteepDish(step);
-        const ShownDishFit base = testing::fitSurfaceInUnit(job, 1.0, kTwelveTurnHeld);
+        const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, kTwelveTurnHeld);
         for (double k : {1.0, 2.0, 25.4, 1e-3}) {
             SCOPED_TRACE(::testing::Message() << "points divided by " << k);
-            const ShownDishFit fit = k == 1.0 ? base : testing::fitSurfaceInUnit(job, k, kTwelveTurnHeld);
+            const SurfaceFit other = k == 1.0 ? base : testing::fitSurfaceInUnit(job, k, kTwelveTurnHeld);
+            const ShownDishFit& fit = other.shown;
             EXPECT_EQ(fit.status, CalcStatus::Solved);
             EXPECT_FALSE(anyMessageHolds(fit, kNotConverged)) << ::testing::PrintToString(fit.messages);
             // Held at the size the points give: the ring's radius on the surface, 0.534 of theirs.
@@ -93,8 +95,7 @@ TEST(ParaboloidUserCases, ARingIsHeldAtTheSizeItsPointsGiveInEveryUnit) {
             EXPECT_GE(fit.s0, 0.1 * 0.01);
             EXPECT_LE(fit.s0, bound);
             if (k == 1.0) continue;
-            testing::expectSameFitInUnit(base, fit, k, {0.05});
-            testing::expectSameShapeInUnit(base, fit, k, {0.05});
+            testing::expectSameSurfaceFitInUnit(base, other, k, {0.05});
         }
     }
 }
@@ -111,10 +112,11 @@ TEST(ParaboloidUserCases, AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
     JobState job = testing::makeSurfaceJob(r, testing::coneShape(20.8));
     testing::sizeDishPointsFor(job, 2.866);
     const SurfacePreset preset{12, true};
-    const ShownDishFit base = testing::fitSurfaceInUnit(job, 1.0, preset);
+    const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, preset);
     for (double k : {1.0, 2.0, 1.0 / 3.0, 25.4, 1e-3}) {
         SCOPED_TRACE(::testing::Message() << "points divided by " << k);
-        const ShownDishFit fit = k == 1.0 ? base : testing::fitSurfaceInUnit(job, k, preset);
+        const SurfaceFit other = k == 1.0 ? base : testing::fitSurfaceInUnit(job, k, preset);
+        const ShownDishFit& fit = other.shown;
         EXPECT_EQ(fit.status, CalcStatus::Solved) << ::testing::PrintToString(fit.messages);
         EXPECT_FALSE(anyMessageHolds(fit, kCollapse)) << ::testing::PrintToString(fit.messages);
         EXPECT_GE(fit.s0, 0.1 * r.noise);
@@ -122,8 +124,7 @@ TEST(ParaboloidUserCases, AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
         for (int slot : {kScaleX, kScaleY, kScaleZ})
             EXPECT_GT(fit.params[static_cast<std::size_t>(slot)] / k, 0.1 * 2.866) << parameterCaption(slot);
         if (k == 1.0) continue;
-        testing::expectSameFitInUnit(base, fit, k, {0.05});
-        testing::expectSameShapeInUnit(base, fit, k, {0.05});
+        testing::expectSameSurfaceFitInUnit(base, other, k, {0.05});
     }
 }
 

@@ -8,6 +8,8 @@
 // (DishUnitFits.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -117,14 +119,39 @@ inline void estimateSurface(CalculationFixture& f, SurfacePreset p) {
     }
 }
 
+// What a fit shows (ShownDishFit), with the values it names open along a change of the shape and
+// those a free turn about the surface's axis leaves open.
+struct SurfaceFit {
+    ShownDishFit shown;
+    std::array<bool, kParamCount + 1> openByShapeTrade{}, openBySurface{};
+};
+
 // The job's points divided by k, fitted with the preset.
-inline ShownDishFit fitSurfaceInUnit(const JobState& job, double k, SurfacePreset preset) {
+inline SurfaceFit fitSurfaceInUnit(const JobState& job, double k, SurfacePreset preset) {
     JobState sized = job;
     if (k != 1.0) sizeDishPointsFor(sized, k);
     CalculationFixture f(sized);
     estimateSurface(f, preset);
     const CalcStatus status = f.calculate();
-    return showDishFit(f, preset.scales(), status);
+    SurfaceFit fit{showDishFit(f, preset.scales(), status)};
+    fit.openByShapeTrade = f.results().OpenByShapeTrade;
+    fit.openBySurface = f.results().OpenBySurface;
+    return fit;
+}
+
+// With rot z'' free the points leave the turn about the surface's axis open: a fit shows one of
+// many equally good solutions, turned anywhere about the axis, and each residual vector turns with
+// it. What the turn does not move is compared: the values it leaves (those it moves are taken from
+// `base`), and each point's distance (the length of its residual vector, in the triple's first row).
+inline ShownDishFit withoutTheTurn(ShownDishFit fit, const ShownDishFit& base,
+                                   const std::array<bool, kParamCount + 1>& openBySurface) {
+    for (std::size_t slot = 1; slot < openBySurface.size(); ++slot)
+        if (openBySurface[slot]) fit.params[slot] = base.params[slot];
+    for (std::size_t i = 0; i + 2 < fit.residuals.size(); i += 3) {
+        fit.residuals[i] = std::hypot(fit.residuals[i], fit.residuals[i + 1], fit.residuals[i + 2]);
+        fit.residuals[i + 1] = fit.residuals[i + 2] = 0.0;
+    }
+    return fit;
 }
 
 // The shape angles of two fits of one job in two units agree as expectSameFitInUnit has the pose
@@ -144,6 +171,21 @@ inline void expectSameShapeInUnit(const ShownDishFit& base, const ShownDishFit& 
                 << parameterCaption(slot);
         }
     }
+}
+
+// The fit of the points divided by k shows what the fit of the points themselves shows, its scales
+// k times as large: status, messages, pose, shape angles, sigmas, s0, residuals and the values
+// named open; with the turn about the axis open, what the turn does not move.
+inline void expectSameSurfaceFitInUnit(const SurfaceFit& base, const SurfaceFit& other, double k,
+                                       UnitAgreement agreement = {}) {
+    EXPECT_EQ(other.openBySurface, base.openBySurface) << "points divided by " << k;
+    EXPECT_EQ(other.openByShapeTrade, base.openByShapeTrade) << "points divided by " << k;
+    const bool turn =
+        std::any_of(base.openBySurface.begin(), base.openBySurface.end(), [](bool b) { return b; });
+    const ShownDishFit a = turn ? withoutTheTurn(base.shown, base.shown, base.openBySurface) : base.shown;
+    const ShownDishFit b = turn ? withoutTheTurn(other.shown, base.shown, base.openBySurface) : other.shown;
+    expectSameFitInUnit(a, b, k, agreement);
+    expectSameShapeInUnit(a, b, k, agreement);
 }
 
 // The pose of a fit in the reference fit's order, with its shape angles.
