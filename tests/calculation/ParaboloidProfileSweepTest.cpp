@@ -181,16 +181,22 @@ void sweep(ProfileKind kind) {
         SCOPED_TRACE(describe(j));
         JobState job = testing::makeSurfaceJob(j.recipe, j.shape);
         testing::sizeDishPointsFor(job, j.scale);
+        // A fit that drew the points onto a spot or a line of the surface fits them far closer than
+        // their noise: never "Solved", in any unit.
+        auto expectNoCollapseSolved = [&](const SurfaceFit& fit, double k) {
+            if (fit.shown.status != CalcStatus::Solved) return;
+            EXPECT_GE(fit.shown.s0, 0.1 * j.recipe.noise)
+                << "points divided by " << k << ": " << ::testing::PrintToString(fit.shown.messages);
+        };
         const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, j.preset);
+        expectNoCollapseSolved(base, 1.0);
         for (double k : {2.0, 1.0 / 3.0, 25.4, 1e-3, 1e3, 1e-5}) {
-            testing::expectSameSurfaceFitInUnit(base, testing::fitSurfaceInUnit(job, k, j.preset), k,
-                                                kAgreement);
+            const SurfaceFit other = testing::fitSurfaceInUnit(job, k, j.preset);
+            expectNoCollapseSolved(other, k);
+            testing::expectSameSurfaceFitInUnit(base, other, k, kAgreement);
         }
         if (base.shown.status != CalcStatus::Solved) continue;
         ++solved;
-        // A fit that drew the points onto a spot or a line of the surface fits them far closer than
-        // their noise.
-        EXPECT_GE(base.shown.s0, 0.1 * j.recipe.noise) << ::testing::PrintToString(base.shown.messages);
         if (!fineProfile(j)) continue;
         ++checked;
         expectTheBestFit(job, j, base);

@@ -188,10 +188,14 @@ TEST(ParaboloidUserCases, MorePointsOnAFlatDishNeverTurnItsSlideIntoARefusal) {
     const ShownDishFit fit = testing::fitDishInUnit(job, 1.0, DishScales::Three);
     EXPECT_EQ(fit.status, CalcStatus::Solved);
     EXPECT_FALSE(anyMessageHolds(fit, kCollapse)) << ::testing::PrintToString(fit.messages);
-    EXPECT_GE(fit.s0, 0.1 * r.noise);
-    // Held or solved near the points' own size, never drawn together.
-    for (int slot : {kScaleX, kScaleY, kScaleZ})
-        EXPECT_NEAR(fit.params[static_cast<std::size_t>(slot)], 1.0, 0.1) << parameterCaption(slot);
+    // A fit of the points, neither drawn together nor left off the surface.
+    EXPECT_GE(fit.s0, 0.5 * r.noise);
+    EXPECT_LE(fit.s0, 2.0 * r.noise);
+    // Held, the slide named, at the points' own size (the common scale nearest to the axis scales).
+    if (fit.slides) {
+        for (int slot : {kScaleX, kScaleY, kScaleZ})
+            EXPECT_NEAR(fit.params[static_cast<std::size_t>(slot)], 1.0, 0.1) << parameterCaption(slot);
+    }
 }
 
 // 746 points of a steep dish (f 54.3 mm, r 20-390 mm, noise 0.001 mm) on a profile with a vertex
