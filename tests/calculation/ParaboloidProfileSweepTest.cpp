@@ -76,8 +76,8 @@ double chordSag(const SweepJob& j) {
 bool fineProfile(const SweepJob& j) { return chordSag(j) < 0.01 * j.recipe.noise; }
 
 // The jobs, drawn from a fixed seed: each kind of profile on a ring and on a whole dish, with each
-// preset, rot z'' free on every other job; two profiles in three fine (a vertex every 0.5 mm), the
-// others anything up to 20 mm.
+// preset, rot z'' free on every other job (and on the other half of the next kind's); two profiles in three
+// fine (a vertex every 0.5 mm), the others anything up to 20 mm.
 std::vector<SweepJob> sweepJobs() {
     const double steps[] = {1.0, 2.0, 5.0, 10.0, 20.0};
     std::mt19937_64 rng(20261213);
@@ -90,7 +90,7 @@ std::vector<SweepJob> sweepJobs() {
             for (int parameters : {7, 9, 12}) {
                 SweepJob j;
                 j.ring = ring;
-                j.preset = {parameters, index % 2 == 1};
+                j.preset = {parameters, (index + index / 6) % 2 == 1};
                 DishRecipe& r = j.recipe;
                 r.seed = 300 + static_cast<std::uint64_t>(index);
                 switch (kind) {
