@@ -53,8 +53,9 @@ std::string describe(const SweepJob& j) {
 }
 
 // The largest sag of the profile's chords below the surface they sample (mm): a chord of step h
-// sags by h²·|z''|/8 where the slope is small (the paraboloid's z'' is 1/(2f), the sphere's at
-// most 1/R near its rim, the quartic's 1/(2f) + 12·q·r²); the cone's chords lie on it.
+// sags by h²·z''/8 where the surface is flat (the paraboloid's z'' is 1/(2f), the quartic's at most
+// 1/(2f) + 12·q·r² at the reach), a chord of the sphere by L²/(8R), L = h/cos of its slope (largest
+// at the reach); the cone's chords lie on it.
 double chordSag(const SweepJob& j) {
     const double h = j.recipe.profileStep, reach = j.recipe.profileReach;
     switch (j.shape.kind) {
@@ -64,7 +65,7 @@ double chordSag(const SweepJob& j) {
             return h * h / 8.0 * (1.0 / (2.0 * j.shape.size) + 12.0 * j.shape.quartic * reach * reach);
         case ProfileKind::SphereCap: {
             const double R = j.shape.size, c = std::sqrt(R * R - reach * reach) / R;
-            return h * h / (8.0 * R * c * c * c);
+            return h * h / (8.0 * R * c * c);
         }
         case ProfileKind::Cone:
             return 0.0;
@@ -76,8 +77,8 @@ double chordSag(const SweepJob& j) {
 bool fineProfile(const SweepJob& j) { return chordSag(j) < 0.01 * j.recipe.noise; }
 
 // The jobs, drawn from a fixed seed: each kind of profile on a ring and on a whole dish, with each
-// preset, rot z'' free on every other job (and on the other half of the next kind's); two profiles in three
-// fine (a vertex every 0.5 mm), the others anything up to 20 mm.
+// preset, rot z'' free on every other job (on the other half of them on the next kind); two
+// profiles in three fine (a vertex every 0.5 mm), the others anything up to 20 mm.
 std::vector<SweepJob> sweepJobs() {
     const double steps[] = {1.0, 2.0, 5.0, 10.0, 20.0};
     std::mt19937_64 rng(20261213);
