@@ -58,6 +58,15 @@ std::string howWellFixed(double sigma, const char* what) {
            " % (a sigma above 1 %), too little to carry a value.";
 }
 
+// A change whose sigma where the fit started was small, but along which the sum kept falling.
+std::string noMinimumInReach(double sigma, const char* what) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2g", 100.0 * sigma);
+    return std::string("At their noise the points fix ") + what + " to ±" + percent +
+           " % where the fit started, but the sum of their squared distances kept falling along that change, "
+           "so the fit found no minimum of theirs in reach.";
+}
+
 }  // namespace
 
 std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma) {
@@ -90,7 +99,8 @@ std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, b
 // The axis scales the points cannot tell apart along the slide (relative changes δ by slot), with
 // the values that follow them.
 std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
-                              const std::array<double, kParamCount + 1>& slide, double sigma) {
+                              const std::array<double, kParamCount + 1>& slide, double sigma,
+                              bool noMinimum) {
     auto quoted = [](int slot) { return "\"" + std::string(parameterCaption(slot)) + "\""; };
     auto joined = [](const std::vector<std::string>& parts) {
         std::string text;
@@ -122,7 +132,8 @@ std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
            ", as points on a paraboloid whose axis lies near their own z axis do, which x and y scaled by a "
            "and z "
            "by a² map onto itself. " +
-           howWellFixed(sigma, "the scales along that change") +
+           (noMinimum ? noMinimumInReach(sigma, "the scales along that change")
+                      : howWellFixed(sigma, "the scales along that change")) +
            " Of these fits the one whose scales come nearest to one common scale is "
            "shown, "
            "and none of these values shows a sigma. Use points whose dish is tilted against their z axis, "

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ namespace kal {
 namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// A fit of all points that ends with the points below this share of the size they were fitted at
+// before the scales were freed ran off towards 0 (ranOffFrom).
+constexpr double kRanOffSize = 0.5;
 
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
@@ -114,12 +119,16 @@ class ParaboloidStepper {
         std::optional<SurfaceDistanceFit> fit(run_.fitOfAllPoints());
         open_.holdWhatThePointsLeaveOpen(*fit, job);
         double sum = 0.0;
-        const auto fitOn = [&](double& ended) { return fitAllPoints(*fit, stopRequested, ended); };
+        double startSum = std::numeric_limits<double>::quiet_NaN();  // after the fit's first step
+        const auto fitOn = [&](double& ended) { return fitAllPoints(*fit, stopRequested, ended, startSum); };
         IterationEnd end = fitOn(sum);
         if (end == IterationEnd::Converged && open_.sliding())
             end = open_.settleOnTheSlidesRule(run_, *fit, fitOn, sum);
         if (shapeFlattened(run_)) return IterationEnd::Flattened;
         ScaleRun ran = howTheScalesRan(run_, open_, sum, end != IterationEnd::Stopped);
+        if (ran == ScaleRun::Settled && ranOffFrom(started, sum, startSum))
+            ran = open_.weakestScaleChange() != Pose{} && !open_.sliding() ? ScaleRun::SlidOff
+                                                                           : ScaleRun::Collapsed;
         if (ran == ScaleRun::SlidOff) {
             // No minimum along the change of the axis scales in reach: the points leave it open
             // after all. The fit starts again where it started, held along that change.
@@ -185,21 +194,45 @@ class ParaboloidStepper {
         if (own_ && own_->active()) showScalesInPointsUnit(own_->size());
     }
 
-
     // Steps of the fit of all points until the corrections fall below the limit, or the bound,
     // a stop or a fit that cannot lower the sum ends them; `sum` is the sum of squares they left.
+    // `first` takes the sum of the first step, where it holds none yet.
     template <class StopRequested>
-    IterationEnd fitAllPoints(SurfaceDistanceFit& fit, StopRequested& stopRequested, double& sum) {
+    IterationEnd fitAllPoints(SurfaceDistanceFit& fit, StopRequested& stopRequested, double& sum,
+                              double& first) {
         for (;;) {
             if (stopRequested()) return IterationEnd::Stopped;
             if (run_.steps >= s_.loopCap) return IterationEnd::Bound;
             const SurfaceFitStep step = fit.step();
             ++run_.steps;
             sum = step.sumOfSquares;
+            if (std::isnan(first)) first = sum;
             showFitStep(fit);
             if (step.converged) return IterationEnd::Converged;
             if (step.stuck) return IterationEnd::Stuck;
         }
+    }
+
+    // Whether the fit of all points, which started at `started` (its first step's sum `startSum`),
+    // ran off towards 0 wherever it stopped: the points' size (the geometric mean of the estimated
+    // axis scales) fell below kRanOffSize of the size they were fitted at before the scales were
+    // freed, and their sum in their own size (over the size squared) fell with it. A fit whose
+    // points settle in a valley of their own never ends so far below the size they were fitted
+    // at; one that reaches a small size through a dimple or the step bound has only found a place
+    // where the sum stopped falling, not a minimum of the points.
+    bool ranOffFrom(const Pose& started, double sum, double startSum) const {
+        const JobState& job = s_.job;
+        double logs = 0.0;
+        int n = 0;
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+            if (!s_.estimated(slot) && !s_.estimated(kScaleXYZ)) continue;
+            if (!(job.Params[at(slot)] > 0.0) || !(started[at(slot)] > 0.0)) return false;
+            logs += std::log(job.Params[at(slot)] / started[at(slot)]);
+            ++n;
+        }
+        if (n == 0 || !std::isfinite(startSum)) return false;
+        const double shrink = std::exp(logs / n);
+        return shrink < kRanOffSize && sum / (shrink * shrink) < startSum;
     }
 
     // The walk along the valley's floor with all points from their converged fit, whose sum of
@@ -547,7 +580,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         s.results.ScaleTradeSlides = open.sliding();
         s.results.ScaleSlide = open.slide();
         s.message(open.sliding()
-                      ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma())
+                      ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma(), open.slidOff())
                       : scaleTradeMessage(open.scaleTrade(), open.onOneRing(), open.changeSigma()));
     }
     // Shape angles and scales the points leave open along changes of theirs: named, with the

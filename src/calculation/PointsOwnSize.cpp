@@ -48,8 +48,13 @@ double ownSizeOfPoints(const JobState& job) {
 
 PointsInOwnSize::PointsInOwnSize(CalcSession& s) : s_(s) {
     if (!wholeSizeEstimated(s)) return;
-    const double size = ownSizeOfPoints(s.job);
-    if (!(size > 0.0) || !std::isfinite(1.0 / size)) return;
+    // The power of 2 nearest the spread: dividing by it is exact, so the points and every product
+    // of a scale and a coordinate keep their digits, and only what compares a length with a fixed
+    // one sees the points at their own size.
+    const double spread = ownSizeOfPoints(s.job);
+    if (!(spread > 0.0) || !std::isfinite(1.0 / spread)) return;
+    const double size = std::exp2(std::round(std::log2(spread)));
+    if (!(size > 0.0) || !std::isfinite(size) || !std::isfinite(1.0 / size)) return;
     JobState& job = s.job;
     active_ = true;
     size_ = size;

@@ -1,13 +1,15 @@
 #pragma once
 // A surface fit that never sees the unit of the MCS points. Where the estimated scales set the
 // points' whole size (scale xyz, or scale x, y and z), the same points in another unit are the
-// same job with the scales k times as large; every step of the fit, each of its thresholds and
-// its start then must not depend on k. So the fit runs on the MCS points divided by their own
-// size (the root mean square distance of the used identical points from their centroid), with
-// the scales multiplied by it, and gives the scales and their cofactors back in the points' unit
-// when it ends: every step sees the same numbers, whatever the unit, to the rounding of one
-// division. Translations and rotations are untouched (the points are not moved, only scaled about
-// the MCS origin), so their values and sigmas need no conversion.
+// same job with the scales k times as large; every step of the fit and each of its thresholds
+// then must not depend on k. So the fit runs on the MCS points divided by their own size (the power
+// of 2 nearest the root mean square distance of the used identical points from their centroid),
+// with the scales multiplied by it, and gives the scales and their cofactors back in the points'
+// unit when it ends: whatever the unit, every threshold meets points of a size between 0.7 and 1.4.
+// A power of 2 divides exactly, so every product of a scale and a coordinate, and with it every
+// distance the fit computes, keeps its digits. Translations and rotations are untouched (the
+// points are not moved, only scaled about the MCS origin), so their values and sigmas need no
+// conversion.
 //
 // The original MCS coordinates are put back as they were, bit for bit, not multiplied back.
 //
