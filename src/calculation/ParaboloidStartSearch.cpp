@@ -23,6 +23,10 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // surface's, k = -kSizeSteps .. kSizeSteps (1/64 to 64 of it: points that cover a small patch of
 // the surface, or reach past it).
 constexpr int kSizeSteps = 6;
+// The best fits of at most kRefinedSizes of those sizes are fitted with the size free: the lowest,
+// and those whose sum in the points' own size is within kRefinedShare of it.
+constexpr std::size_t kRefinedSizes = 3;
+constexpr double kRefinedShare = 4.0;
 
 // Where the solver starts an estimated shape angle: the value it holds where its seed box is
 // ticked, otherwise 0 for xy and 0.1° for Azimuth z and z to xy (so that the azimuth has a
@@ -215,8 +219,10 @@ double chooseStart(SurfaceFitRun& run) {
             return std::numeric_limits<double>::infinity();
         }
     };
+    double lastSum = std::numeric_limits<double>::infinity();  // of the latest start considered
     auto consider = [&](const Pose& start, bool smoothFirst) {
         const double sum = fittedFrom(start, smoothFirst);
+        lastSum = sum;
         if (!std::isfinite(sum)) return;
         const double size = sizeOf(run, job.Params);
         const double normalised = sum / (size * size);
@@ -252,21 +258,42 @@ double chooseStart(SurfaceFitRun& run) {
         const double centre = matchedSize(job.ShapeProfile, job, points);
         if (centre > 0.0) {
             anyKept = false;
+            // The best fit at each size, for the refinement below.
+            struct AtSize {
+                double normalised = std::numeric_limits<double>::infinity();
+                Pose fitted{};
+            };
+            std::vector<AtSize> bySize;
             for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
                 const Pose sizedBase = withSize(run, base, std::ldexp(centre, k));
                 std::vector<Pose> sized;
                 job.Params = sizedBase;
                 addAxisStarts(run, points, sized);
                 if (sized.empty()) sized.push_back(sizedBase);
-                for (const Pose& start : sized) consider(start, false);
+                AtSize here;
+                for (const Pose& start : sized) {
+                    consider(start, false);
+                    const double size = sizeOf(run, job.Params);
+                    const double normalised = lastSum / (size * size);
+                    if (std::isfinite(lastSum) && normalised < here.normalised) here = {normalised, job.Params};
+                }
+                if (std::isfinite(here.normalised)) bySize.push_back(here);
             }
             // The size found is a factor of √2 from the points' own at most: it is fitted on the
             // sample with the pose, the scales changed alike, where it stays within a factor of 2
             // (nearer the fit of all points ends, the less the path there depends on where it
             // starts: on a flat valley's dimpled floor any start ends in a dimple of its own).
-            if (anyKept) {
-                const double size = sizeOf(run, best);
-                job.Params = best;
+            // Sizes a factor of 2 apart can straddle the points' own so that neither holds the fit
+            // in its valley: the best fits of the few sizes nearly as low as the best are each
+            // fitted with the size free too, and the lowest taken.
+            std::sort(bySize.begin(), bySize.end(),
+                      [](const AtSize& a, const AtSize& b) { return a.normalised < b.normalised; });
+            const Pose lowest = best;
+            for (std::size_t c = 0; anyKept && c < bySize.size() && c < kRefinedSizes; ++c) {
+                if (c > 0 && !(bySize[c].normalised <= kRefinedShare * bySize[0].normalised)) break;
+                const Pose from = c == 0 ? lowest : bySize[c].fitted;
+                const double size = sizeOf(run, from);
+                job.Params = from;
                 try {
                     SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
                     fit.moveScalesOnlyAlong(job.Params);
