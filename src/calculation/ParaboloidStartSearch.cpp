@@ -23,10 +23,13 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // surface's, k = -kSizeSteps .. kSizeSteps (1/64 to 64 of it: points that cover a small patch of
 // the surface, or reach past it).
 constexpr int kSizeSteps = 6;
-// The best fits of at most kRefinedSizes of those sizes are fitted with the size free: the lowest,
-// and those whose sum in the points' own size is within kRefinedShare of it.
-constexpr std::size_t kRefinedSizes = 3;
+// At most kRefinedStarts of the fits at those sizes are fitted with the size free: the lowest, and
+// the next lowest whose sums in the points' own size are within kRefinedShare of it.
+constexpr std::size_t kRefinedStarts = 8;
 constexpr double kRefinedShare = 4.0;
+// The fit of another than the lowest start replaces it only where its sum in the points' own size
+// is below this share of the lowest's.
+constexpr double kOtherValleyShare = 0.5;
 
 // Where the solver starts an estimated shape angle: the value it holds where its seed box is
 // ticked, otherwise 0 for xy and 0.1° for Azimuth z and z to xy (so that the azimuth has a
@@ -258,7 +261,7 @@ double chooseStart(SurfaceFitRun& run) {
         const double centre = matchedSize(job.ShapeProfile, job, points);
         if (centre > 0.0) {
             anyKept = false;
-            // The best fit at each size, for the refinement below.
+            // The fits at every size, for the refinement below.
             struct AtSize {
                 double normalised = std::numeric_limits<double>::infinity();
                 Pose fitted{};
@@ -270,26 +273,24 @@ double chooseStart(SurfaceFitRun& run) {
                 job.Params = sizedBase;
                 addAxisStarts(run, points, sized);
                 if (sized.empty()) sized.push_back(sizedBase);
-                AtSize here;
                 for (const Pose& start : sized) {
                     consider(start, false);
                     const double size = sizeOf(run, job.Params);
                     const double normalised = lastSum / (size * size);
-                    if (std::isfinite(lastSum) && normalised < here.normalised) here = {normalised, job.Params};
+                    if (std::isfinite(lastSum)) bySize.push_back({normalised, job.Params});
                 }
-                if (std::isfinite(here.normalised)) bySize.push_back(here);
             }
             // The size found is a factor of √2 from the points' own at most: it is fitted on the
             // sample with the pose, the scales changed alike, where it stays within a factor of 2
             // (nearer the fit of all points ends, the less the path there depends on where it
             // starts: on a flat valley's dimpled floor any start ends in a dimple of its own).
             // Sizes a factor of 2 apart can straddle the points' own so that neither holds the fit
-            // in its valley: the best fits of the few sizes nearly as low as the best are each
-            // fitted with the size free too, and the lowest taken.
+            // in its valley: the few fits nearly as low as the best are each fitted with the size
+            // free too, and the lowest taken.
             std::sort(bySize.begin(), bySize.end(),
                       [](const AtSize& a, const AtSize& b) { return a.normalised < b.normalised; });
             const Pose lowest = best;
-            for (std::size_t c = 0; anyKept && c < bySize.size() && c < kRefinedSizes; ++c) {
+            for (std::size_t c = 0; anyKept && c < bySize.size() && c < kRefinedStarts; ++c) {
                 if (c > 0 && !(bySize[c].normalised <= kRefinedShare * bySize[0].normalised)) break;
                 const Pose from = c == 0 ? lowest : bySize[c].fitted;
                 const double size = sizeOf(run, from);
@@ -307,8 +308,10 @@ double chooseStart(SurfaceFitRun& run) {
                     }
                     const double refined = sizeOf(run, job.Params);
                     const double normalised = sum / (refined * refined);
-                    if (refined > 0.5 * size && refined < 2.0 * size &&
-                        replacesStart(bestNormalised, normalised)) {
+                    // Another valley is taken only where it is clearly lower: on a flat valley's
+                    // floor the dimples differ by a little, and the lowest start's own stays.
+                    const double needed = c == 0 ? bestNormalised : kOtherValleyShare * bestNormalised;
+                    if (refined > 0.5 * size && refined < 2.0 * size && replacesStart(needed, normalised)) {
                         bestSum = sum;
                         bestNormalised = normalised;
                         best = job.Params;

@@ -138,20 +138,16 @@ TEST(ParaboloidUserCases, DISABLED_AConeIsHeldAtASizeNotSolvedShrunkNorRefused) 
 // other sizes (1.43 to 1.65) with s0 1.6 to 2.5 mm against a noise of 0.0039 mm, far from the
 // pose, and once held the scale at its start, 1, as "fixed only to ±27 %" (s0 6.2 mm), and at 1000
 // in a unit 1000 times larger (s0 9507 mm).
-// Disabled until it holds: the start search misses the optimum of some of these dishes and ends "Solved" in a
-// valley of s0 far above the noise.
-TEST(ParaboloidUserCases, DISABLED_AQuarticDishThatDeterminesItsScaleIsSolvedAtItsOptimum) {
-    struct Case {
-        double tilt, noise;
-        std::uint64_t seed;
-        double direction;
-        std::array<double, 3> tra;
-    };
-    const Case cases[] = {{29.4, 0.0039, 9, 0.6, {30, 12, -8}}, {0.0, 0.0039, 9, 0.6, {30, 12, -8}},
-                          {10.0, 0.0039, 9, 0.6, {30, 12, -8}}, {29.4, 0.05, 9, 0.6, {30, 12, -8}},
-                          {29.4, 0.0039, 2, 2.0, {30, 12, -8}}, {29.4, 0.0039, 5, 0.6, {100, -50, 200}}};
+struct QuarticCase {
+    double tilt, noise;
+    std::uint64_t seed;
+    double direction;
+    std::array<double, 3> tra;
+};
+
+void expectQuarticDishAtItsOptimum(const std::vector<QuarticCase>& cases) {
     const double scale = 1.634;
-    for (const Case& c : cases) {
+    for (const QuarticCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "tilt " << c.tilt << "°, noise " << c.noise << ", seed "
                                           << c.seed << ", towards " << c.direction << ", tra x " << c.tra[0]);
         DishRecipe r = tiltedRecipe(20, 127.0, 380.0, c.noise, c.tilt, c.direction, c.seed);
@@ -180,6 +176,20 @@ TEST(ParaboloidUserCases, DISABLED_AQuarticDishThatDeterminesItsScaleIsSolvedAtI
         // The reference's own answer is sound: s0 at the noise.
         EXPECT_LT(static_cast<double>(std::sqrt(reference.sum / (n - 6))), 2.0 * c.noise);
     }
+}
+
+TEST(ParaboloidUserCases, AQuarticDishThatDeterminesItsScaleIsSolvedAtItsOptimum) {
+    expectQuarticDishAtItsOptimum({{29.4, 0.0039, 9, 0.6, {30, 12, -8}},
+                                   {0.0, 0.0039, 9, 0.6, {30, 12, -8}},
+                                   {10.0, 0.0039, 9, 0.6, {30, 12, -8}},
+                                   {29.4, 0.05, 9, 0.6, {30, 12, -8}},
+                                   {29.4, 0.0039, 2, 2.0, {30, 12, -8}}});
+}
+
+// Disabled until it holds: far from the MCS origin the start search still holds this dish's scale at
+// its start as open ("fixed only to ±27 %", s0 6.2 mm).
+TEST(ParaboloidUserCases, DISABLED_AQuarticDishFarFromTheOriginIsSolvedAtItsOptimum) {
+    expectQuarticDishAtItsOptimum({{29.4, 0.0039, 5, 0.6, {100, -50, 200}}});
 }
 
 // 9000 points of a flat dish (f 700 mm, r 20-400 mm, 0.5 mm profile) tilted 2°, noise 0.02 mm, 9
