@@ -25,7 +25,7 @@ using testing::DishScales;
 // How the message of the axis scales' slide on a paraboloid about the points' z axis opens.
 const std::string kSlideOpening =
     "The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart: they fit as well with "
-    "scale x by a factor a^1.0, scale y by a^1.0 and scale z by a^2.0 for any a";
+    "scale x by a factor a, scale y by a and scale z by a² for any a";
 
 // 3000 points of a flat dish (f 2000 mm) from r = 30 to 570 mm on a 1 mm profile, the dish's axis
 // 0.0005 rad off the MCS z axis: at full size they were told they lie "on one ring", with "tra z"

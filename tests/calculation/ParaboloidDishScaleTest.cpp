@@ -57,7 +57,7 @@ ScalePose truthPose(const DishRecipe& r, double scale) {
 // How the message of the axis scales' slide on a paraboloid about the points' z axis opens.
 const std::string kSlideOpening =
     "The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart: they fit as well with "
-    "scale x by a factor a^1.0, scale y by a^1.0 and scale z by a^2.0 for any a";
+    "scale x by a factor a, scale y by a and scale z by a² for any a";
 
 // The 9-parameter preset with rot z'' held at the truth's turn.
 void nineParametersTurnHeld(CalculationFixture& f) {
@@ -242,8 +242,8 @@ TEST(ParaboloidDishScale, ACoarseFlatDishWithThreeAxisScalesIsSolvedWithItsScale
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
         // The coarse profile's dimples turn the slide a little: a^2.1 for z.
-        EXPECT_EQ(f.prompter.texts()[0].rfind(kSlideOpening.substr(0, kSlideOpening.size() - 13), 0), 0u)
-            << f.prompter.texts()[0];
+        const std::string beforeZ = kSlideOpening.substr(0, kSlideOpening.find("a² for any a"));
+        EXPECT_EQ(f.prompter.texts()[0].rfind(beforeZ, 0), 0u) << f.prompter.texts()[0];
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
             EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)], 1.0, 0.01) << slot;
         DishScaleProblem problem{f.job};
