@@ -106,10 +106,10 @@ TEST(ParaboloidAxisScales, ATiltedDishThatDeterminesItsAxisScalesEndsAtTheirOpti
 }
 
 // Only some of the axis scales estimated do not set the points' whole size: their size is not
-// searched, nor fitted with the scales changed alike, as scale xyz's or all three's is. Searched
-// like a whole size, scale x and y of a dish whose points are 1/1.2 of its size across ran off to
-// 144 and 67 and did not converge within 1000 steps. Each fit ends at the scales the points were
-// drawn at, with nothing to say.
+// searched, nor fitted with the scales changed alike, as scale xyz's or all three's is. Taken for
+// the whole size, scale x and y of a dish whose points are 1/1.2 of its size across run off to 144
+// and 67 and do not converge within 1000 steps. Each fit ends at the scales the points were drawn
+// at, with nothing to say.
 TEST(ParaboloidAxisScales, SomeAxisScalesAreFittedWithoutSearchingTheWholeSize) {
     struct Case {
         const char* name;

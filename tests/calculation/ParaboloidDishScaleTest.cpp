@@ -175,10 +175,10 @@ TEST(ParaboloidDishScale, ACollapseEndedByTheStepBoundIsRefused) {
 // The posed dish turned so that its axis lies on the MCS z axis, its points scattered 0.7 or 1.5 mm:
 // so scattered that the pose no longer makes up the slide of the axis scales (a, a, a²) and it is
 // not held, yet along it the points still fit the dish as well while their scatter shrinks with
-// them, so the fit runs along it towards 0 (it ended "Solved" at 0.0077, 0.0077, 0.000058 with only
-// the word about the coarse profile). A uniform shrink raises the sum there: only the shrink along
-// the change of the axis scales the points determine least tells the collapse. Refused, saying so,
-// the job as it was.
+// them, so the fit runs along it towards 0. A uniform shrink raises the sum there: only the shrink
+// along the change of the axis scales the points determine least tells the collapse (without it
+// the fit ends "Solved" at 0.0077, 0.0077, 0.000058, with only the word about the coarse profile).
+// Refused, saying so, the job as it was.
 TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesIsRefused) {
     struct Case {
         double noise;
@@ -201,9 +201,9 @@ TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesIsRe
 
 // Points on one ring leave their size open, whatever size the search for the points' size finds
 // for them: the points of the ring twice or three times the dish's size (r = 400 or 600 mm at
-// scale 1) fit it at scale 1 as well as at the search's 0.4 or 0.27, where their scatter is smaller. Taking
-// the search's size for every ring ended there, upside down (rot x 176.6°). The size stays at the
-// calculation's start (scale 1), named open without a sigma, and the dish the right way up.
+// scale 1) fit it at scale 1 as well as at the search's 0.4 or 0.27, where their scatter is
+// smaller. A ring given the search's size ends there, upside down (rot x −176.6°). The size stays
+// at the calculation's start (scale 1), named open without a sigma, the dish the right way up.
 TEST(ParaboloidDishScale, ARingsOpenSizeStaysAtItsStartNotAtTheSearchedSize) {
     for (bool threeScales : {false, true})
         for (double size : {0.5, 1.0 / 3.0}) {
