@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "shared/Matrix.h"
@@ -14,6 +16,23 @@ namespace {
 
 // An angle moves with the turn about the axis when it changes by more than this share of the turn.
 constexpr double kTurnShare = 1e-6;
+
+// The factor a to the power `power` as the slide's message writes it, in the notation of its "a²":
+// the power to one decimal, a whole one in superscript digits ("a", "a²", "a⁻¹"), another after a
+// caret ("a^2.1"), as superscript digits have no decimal point.
+std::string powerOfA(double power) {
+    const double tenths = std::round(10.0 * power);
+    const bool whole = std::fmod(tenths, 10.0) == 0.0;
+    if (!whole || std::fabs(tenths) >= 100.0) {
+        char text[32];
+        std::snprintf(text, sizeof text, whole ? "a^%.0f" : "a^%.1f", tenths / 10.0);
+        return text;
+    }
+    const int exponent = static_cast<int>(tenths / 10.0);
+    if (exponent == 1) return "a";
+    static constexpr const char* kDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    return std::string("a") + (exponent < 0 ? "⁻" : "") + kDigits[std::abs(exponent)];
+}
 
 }  // namespace
 
@@ -117,11 +136,9 @@ std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
     for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
         if (!traded[static_cast<std::size_t>(slot)]) continue;
         scales.push_back(quoted(slot));
-        char power[32];
-        std::snprintf(power, sizeof power, "%.1f",
-                      unit != 0.0 ? slide[static_cast<std::size_t>(slot)] / unit : 0.0);
-        factors.push_back(std::string(parameterCaption(slot)) +
-                          (factors.empty() ? " by a factor a^" : " by a^") + power);
+        const double power = unit != 0.0 ? slide[static_cast<std::size_t>(slot)] / unit : 0.0;
+        factors.push_back(std::string(parameterCaption(slot)) + (factors.empty() ? " by a factor " : " by ") +
+                          powerOfA(power));
     }
     for (int slot = 1; slot <= kParamCount; ++slot)
         if (traded[static_cast<std::size_t>(slot)] && (slot < kScaleX || slot > kScaleXYZ))
