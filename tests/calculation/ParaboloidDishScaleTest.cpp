@@ -172,19 +172,20 @@ TEST(ParaboloidDishScale, ACollapseEndedByTheStepBoundIsRefused) {
     }
 }
 
-// The posed dish turned so that its axis lies on the MCS z axis, its points scattered 0.7 or 1.5 mm:
+// The posed dish turned so that its axis lies on the MCS z axis, its points scattered 0.7 to 1.5 mm:
 // so scattered that the pose no longer makes up the slide of the axis scales (a, a, a²) and it is
-// not held, yet along it the points still fit the dish as well while their scatter shrinks with
-// them, so the fit runs along it towards 0. A uniform shrink raises the sum there: only the shrink
-// along the change of the axis scales the points determine least tells the collapse (without it
-// the fit ends "Solved" at 0.0077, 0.0077, 0.000058, with only the word about the coarse profile).
-// Refused, saying so, the job as it was.
-TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesIsRefused) {
+// not held at first, yet along it the points still fit the dish as well while their scatter shrinks
+// with them, so the fit runs along it towards 0. A uniform shrink raises the sum there: the size is
+// fixed, and only the change of the axis scales the points determine least has no minimum in reach
+// (without that judgement the fit ended "Solved" at 0.0077, 0.0077, 0.000058, with only the word
+// about the coarse profile). The slide is held, from where the fit started, and named with why; the
+// scales stay at the points' own size.
+TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesHoldsTheSlide) {
     struct Case {
         double noise;
         std::uint64_t seed;
     };
-    for (const Case& c : {Case{0.7, 9}, Case{1.5, 10}}) {
+    for (const Case& c : {Case{0.7, 9}, Case{1.0, 9}, Case{1.5, 10}}) {
         SCOPED_TRACE(::testing::Message() << "noise " << c.noise << ", seed " << c.seed);
         DishRecipe recipe = posedDish();
         recipe.truth.rot[0] = recipe.truth.rot[1] = 0.0;
@@ -192,10 +193,15 @@ TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesIsRe
         recipe.seed = c.seed;
         CalculationFixture f(testing::makeDishJob(recipe));
         nineParametersTurnHeld(f);
-        const auto before = f.job.Params;
-        EXPECT_EQ(f.calculate(), CalcStatus::Refused);
-        EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{collapseMessage("scale x, scale y, scale z")});
-        EXPECT_EQ(f.job.Params, before);
+        EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_FALSE(f.prompter.texts().empty());
+        EXPECT_EQ(f.prompter.texts().front().rfind(kSlideOpening, 0), 0u) << f.prompter.texts().front();
+        EXPECT_NE(f.prompter.texts().front().find("kept falling along that change"), std::string::npos);
+        EXPECT_TRUE(f.results().ScaleTradeSlides);
+        for (int slot : {kScaleX, kScaleY, kScaleZ}) {
+            EXPECT_TRUE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << parameterCaption(slot);
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)], 1.0, 0.05) << parameterCaption(slot);
+        }
     }
 }
 
