@@ -3,7 +3,8 @@
 // the flow and the distance of the result from the truth. The same on a flat dish (f = 2000 mm)
 // read against a coarse profile (a vertex every 50 mm), whose fit walks along its valley's floor.
 // And the first dish with its size free: one scale (7 parameters) or three axis scales (9), whose
-// fit first searches the points' size.
+// fit first searches the points' size. And a tilted flat dish of 9 546 points read against a profile
+// with a vertex every 2.14 mm, with three axis scales free.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -73,6 +74,26 @@ BENCHMARK(ParaboloidFitFreeScale10k)->Unit(benchmark::kMillisecond)->Iterations(
 
 void ParaboloidFitAxisScales10k(benchmark::State& state) { fitDish(state, dish10k(), Preset::NineParameter); }
 BENCHMARK(ParaboloidFitAxisScales10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 9 546 points of a flat dish (f 2445 mm, a vertex every 2.14 mm) whose axis lies 31° off the MCS z
+// axis, noise 0.0053 mm.
+testing::DishRecipe tiltedFlatDish() {
+    testing::DishRecipe recipe = dish10k();
+    recipe.points = 9546;
+    recipe.focal = 2445.0;
+    recipe.profileStep = 400.0 / 187.0;
+    recipe.noise = 0.0053;
+    recipe.seed = 11;
+    const double tilt = 31.0 * M_PI / 180.0, towards = 0.6;
+    recipe.truth.rot[1] = std::asin(std::sin(tilt) * std::cos(towards));
+    recipe.truth.rot[0] = std::atan2(-std::sin(tilt) * std::sin(towards), std::cos(tilt));
+    return recipe;
+}
+
+void ParaboloidFitTiltedAxisScales9546(benchmark::State& state) {
+    fitDish(state, tiltedFlatDish(), Preset::NineParameter);
+}
+BENCHMARK(ParaboloidFitTiltedAxisScales9546)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kal

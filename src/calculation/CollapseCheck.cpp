@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "calculation/ParaboloidLoop.h"
@@ -16,14 +17,22 @@ namespace {
 
 std::size_t at(int slot) { return static_cast<std::size_t>(slot); }
 
-// Whether the sum falls below `sum` where the points shrink along the relative change `relative`
-// of the estimated scales and the pose is fitted again there with all points
-// (ScaleShrinkProbe.h); a change that does not change the size is no shrink. The job keeps its
-// parameters.
-bool shrinkLowersTheSum(SurfaceFitRun& run, const Pose& relative, double sum) {
+// The sums a shrink along the relative change `relative` of the estimated scales leaves, the pose
+// fitted again there with all points (ScaleShrinkProbe.h): as it is (mm²) and in the points' own
+// size (over the shrink squared, the size the points had counting 1). Infinite where the change
+// does not change the size (no shrink). The job keeps its parameters.
+struct ShrunkSums {
+    double raw = std::numeric_limits<double>::infinity();
+    double normalised = std::numeric_limits<double>::infinity();
+};
+ShrunkSums sumsShrunkAlong(SurfaceFitRun& run, const Pose& relative) {
     const ShrunkScales shrunk =
         fitAtShrunkScales(run.job(), run.s.engine, run.s.results.Weights, run.limit(), relative);
-    return shrunk.shrinks && replacesStart(sum, shrunk.sum);
+    ShrunkSums out;
+    if (!shrunk.shrinks) return out;
+    out.raw = shrunk.sum;
+    out.normalised = shrunk.sum / (kScaleShrink * kScaleShrink);
+    return out;
 }
 
 }  // namespace
@@ -46,22 +55,28 @@ bool drawnToASpot(const JobState& job) {
     return spread < kSpotShare * reach;
 }
 
-bool runsTowardsZero(SurfaceFitRun& run, const OpenChanges& open, double sum, bool follow) {
-    if (!run.holdScales || open.scalesHeld()) return false;
+ScaleRun howTheScalesRan(SurfaceFitRun& run, const OpenChanges& open, double sum, bool follow) {
+    if (!run.holdScales || open.scalesHeld()) return ScaleRun::Settled;
     JobState& job = run.job();
     for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
         const double now = job.Params[at(slot)];
-        if (!(now > 0.0) || !std::isfinite(now)) return true;
+        if (!(now > 0.0) || !std::isfinite(now)) return ScaleRun::Collapsed;
     }
-    if (drawnToASpot(job)) return true;
-    if (!follow || open.shapeChangesOpen() > 0) return false;
-    // A uniform shrink, and with axis scales free also one along the change of theirs the points
-    // determine least: with the dish's axis near the MCS z axis they slide along (a, a, a²)
-    // towards 0 (0.0029, 0.0027, 0.000023) while a uniform shrink raises the sum.
+    if (drawnToASpot(job)) return ScaleRun::Collapsed;
+    if (!follow || open.shapeChangesOpen() > 0) return ScaleRun::Settled;
     Pose uniform{};
     for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) uniform[at(slot)] = run.estimated(slot) ? 1.0 : 0.0;
-    if (shrinkLowersTheSum(run, uniform, sum)) return true;
-    if (open.weakestScaleChange() == Pose{} || open.sliding()) return false;
+    // A minimum raises even the sum itself as the points shrink from it; points whose size is open
+    // (one ring) keep the sum, so its normalised value rises by 1/kScaleShrink²; points that fit
+    // no surface (scattered through a ball) keep the normalised sum as they shrink, and points
+    // drawn towards a spot lower it. So a normalised sum that rises by less than halfway to the
+    // open size's, less than 1/kScaleShrink, has no minimum to end at.
+    if (replacesStart(sum / kScaleShrink, sumsShrunkAlong(run, uniform).normalised)) return ScaleRun::Collapsed;
+    // With the dish's axis near the MCS z axis the axis scales slide along (a, a, a²) towards 0
+    // (0.0029, 0.0027, 0.000023) while a uniform shrink raises the sum: the sum itself, not its
+    // normalised value, tells whether the fit found a minimum along that change, which reshapes
+    // the points more than it shrinks them.
+    if (open.weakestScaleChange() == Pose{} || open.sliding()) return ScaleRun::Settled;
     Pose weakest = open.weakestScaleChange();
     try {
         SurfaceDistanceFit probe = run.fitOfAllPoints();
@@ -72,7 +87,11 @@ bool runsTowardsZero(SurfaceFitRun& run, const OpenChanges& open, double sum, bo
     } catch (const NumericError&) {
     }
     syncWorkingRotation(job);
-    return shrinkLowersTheSum(run, weakest, sum);
+    return replacesStart(sum, sumsShrunkAlong(run, weakest).raw) ? ScaleRun::SlidOff : ScaleRun::Settled;
+}
+
+bool runsTowardsZero(SurfaceFitRun& run, const OpenChanges& open, double sum, bool follow) {
+    return howTheScalesRan(run, open, sum, follow) == ScaleRun::Collapsed;
 }
 
 bool shapeFlattened(const SurfaceFitRun& run) {

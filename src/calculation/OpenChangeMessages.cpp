@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "shared/Matrix.h"
@@ -14,6 +16,23 @@ namespace {
 
 // An angle moves with the turn about the axis when it changes by more than this share of the turn.
 constexpr double kTurnShare = 1e-6;
+
+// The factor a to the power `power` as the slide's message writes it, in the notation of its "a²":
+// the power to one decimal, a whole one in superscript digits ("a", "a²", "a⁻¹"), another after a
+// caret ("a^2.1"), as superscript digits have no decimal point.
+std::string powerOfA(double power) {
+    const double tenths = std::round(10.0 * power);
+    const bool whole = std::fmod(tenths, 10.0) == 0.0;
+    if (!whole || std::fabs(tenths) >= 100.0) {
+        char text[32];
+        std::snprintf(text, sizeof text, whole ? "a^%.0f" : "a^%.1f", tenths / 10.0);
+        return text;
+    }
+    const int exponent = static_cast<int>(tenths / 10.0);
+    if (exponent == 1) return "a";
+    static constexpr const char* kDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    return std::string("a") + (exponent < 0 ? "⁻" : "") + kDigits[std::abs(exponent)];
+}
 
 }  // namespace
 
@@ -58,6 +77,15 @@ std::string howWellFixed(double sigma, const char* what) {
            " % (a sigma above 1 %), too little to carry a value.";
 }
 
+// A change whose sigma where the fit started was small, but along which the sum kept falling.
+std::string noMinimumInReach(double sigma, const char* what) {
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.2g", 100.0 * sigma);
+    return std::string("At their noise the points fix ") + what + " to ±" + percent +
+           " % where the fit started, but the sum of their squared distances kept falling along that change, "
+           "so the fit found no minimum of theirs in reach.";
+}
+
 }  // namespace
 
 std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma) {
@@ -90,7 +118,8 @@ std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, b
 // The axis scales the points cannot tell apart along the slide (relative changes δ by slot), with
 // the values that follow them.
 std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
-                              const std::array<double, kParamCount + 1>& slide, double sigma) {
+                              const std::array<double, kParamCount + 1>& slide, double sigma,
+                              bool noMinimum) {
     auto quoted = [](int slot) { return "\"" + std::string(parameterCaption(slot)) + "\""; };
     auto joined = [](const std::vector<std::string>& parts) {
         std::string text;
@@ -107,11 +136,9 @@ std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
     for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
         if (!traded[static_cast<std::size_t>(slot)]) continue;
         scales.push_back(quoted(slot));
-        char power[32];
-        std::snprintf(power, sizeof power, "%.1f",
-                      unit != 0.0 ? slide[static_cast<std::size_t>(slot)] / unit : 0.0);
-        factors.push_back(std::string(parameterCaption(slot)) +
-                          (factors.empty() ? " by a factor a^" : " by a^") + power);
+        const double power = unit != 0.0 ? slide[static_cast<std::size_t>(slot)] / unit : 0.0;
+        factors.push_back(std::string(parameterCaption(slot)) + (factors.empty() ? " by a factor " : " by ") +
+                          powerOfA(power));
     }
     for (int slot = 1; slot <= kParamCount; ++slot)
         if (traded[static_cast<std::size_t>(slot)] && (slot < kScaleX || slot > kScaleXYZ))
@@ -122,7 +149,8 @@ std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
            ", as points on a paraboloid whose axis lies near their own z axis do, which x and y scaled by a "
            "and z "
            "by a² map onto itself. " +
-           howWellFixed(sigma, "the scales along that change") +
+           (noMinimum ? noMinimumInReach(sigma, "the scales along that change")
+                      : howWellFixed(sigma, "the scales along that change")) +
            " Of these fits the one whose scales come nearest to one common scale is "
            "shown, "
            "and none of these values shows a sigma. Use points whose dish is tilted against their z axis, "

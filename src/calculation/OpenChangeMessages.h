@@ -20,9 +20,12 @@ std::string shapeTradeMessage(const std::array<bool, kParamCount + 1>& open, int
 std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma);
 
 // The axis scales the points cannot tell apart along the slide (relative changes δ by slot), with
-// the values that follow them and how well the points fix the scales along it (`sigma`).
+// the values that follow them and how well the points fix the scales along it (`sigma`); with
+// `noMinimum`, that the sum kept falling along it however well the sigma fixed it where the fit
+// started.
 std::string scaleSlideMessage(const std::array<bool, kParamCount + 1>& traded,
-                              const std::array<double, kParamCount + 1>& slide, double sigma);
+                              const std::array<double, kParamCount + 1>& slide, double sigma,
+                              bool noMinimum = false);
 
 // The estimated values that change when the transformation is turned about the surface's axis,
 // the OCS z axis, at the job's parameters (a held value never moves).

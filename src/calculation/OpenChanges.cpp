@@ -190,6 +190,8 @@ void OpenChanges::findScaleTrade(SurfaceFitRun& run) {
     changeSigma_ = 0.0;
     slide_ = {};
     weakestScaleChange_ = {};
+    weakestSigma_ = 0.0;
+    slidOff_ = false;
     if (!run.holdScales) return;
     int axisScales = 0;
     for (int slot = kScaleX; slot <= kScaleZ; ++slot) axisScales += run.estimated(slot) ? 1 : 0;
@@ -206,21 +208,36 @@ void OpenChanges::findScaleTrade(SurfaceFitRun& run) {
     ScaleSpread spread;
     if (several && !sizeOpen_) spread = scaleSpreadHere(run, false);
     const bool slideOpen = several && !sizeOpen_ && leavesOpen(spread);
-    if (several && !sizeOpen_ && !slideOpen) weakestScaleChange_ = spread.change;
+    if (several && !sizeOpen_ && !slideOpen) {
+        weakestScaleChange_ = spread.change;
+        weakestSigma_ = spread.sigma;
+    }
     if (sizeOpen_) scalesHeld_ = true;  // every estimated scale stays at its start
     if (!sizeOpen_ && !slideOpen) return;
     changeSigma_ = sizeOpen_ ? size.sigma : spread.sigma;
     onOneRing_ = sizeOpen_ && kal::onOneRing(run.job(), run.s.results.Weights);
+    findPartners(run, sizeOpen_);
+    if (!sizeOpen_) slide_ = spread.change;
+}
+
+void OpenChanges::findPartners(SurfaceFitRun& run, bool size) {
     const ScaleTrade trade = scaleTradeHere(run);
-    const double partner =
-        std::max(sizeOpen_ ? kSizePartnerShare : kSlidePartnerShare, kPartnerRise * trade.unexplained);
+    const double partner = std::max(size ? kSizePartnerShare : kSlidePartnerShare, kPartnerRise * trade.unexplained);
     for (int p = 1; p <= kParamCount; ++p) {
         if (p >= kScaleX && p <= kScaleXYZ)
             scaleTrade_[at(p)] = run.estimated(p);
         else
             scaleTrade_[at(p)] = run.estimated(p) && trade.unexplainedWithout[at(p)] >= partner;
     }
-    if (!sizeOpen_) slide_ = spread.change;
+}
+
+void OpenChanges::holdTheWeakestChange(SurfaceFitRun& run) {
+    if (weakestScaleChange_ == Pose{}) return;
+    slide_ = weakestScaleChange_;
+    changeSigma_ = weakestSigma_;
+    weakestScaleChange_ = {};
+    slidOff_ = true;
+    findPartners(run, false);
 }
 
 void OpenChanges::findShapeTrade(SurfaceFitRun& run) {

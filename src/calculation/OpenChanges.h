@@ -39,6 +39,16 @@ class OpenChanges {
     // without which it could not be made up.
     void findShapeTrade(SurfaceFitRun& run);
 
+    // The fit of all points slid off along the change of the axis scales the points determine
+    // least (CollapseCheck.h, ScaleRun::SlidOff): the sum has no minimum along it in reach, so the
+    // points leave it open after all, however small its sigma where the fit started. From then on
+    // it is held as a slide they leave open (with its sigma where it was judged, and the values
+    // that trade against it at the job's parameters, which the caller puts back at the start).
+    void holdTheWeakestChange(SurfaceFitRun& run);
+    // Whether the slide is held because the sum had no minimum along it (holdTheWeakestChange),
+    // not for its sigma.
+    bool slidOff() const { return slidOff_; }
+
     // A fit of the flow holds what the points leave open: every scale where they leave the size
     // open, the slide of the axis scales where they leave that open, the shape along the changes
     // they leave open.
@@ -93,6 +103,11 @@ class OpenChanges {
     // slot; all 0 where there is none): the scales are held along it (holdShapeChanges).
     Pose slide_{};
     Pose weakestScaleChange_{};
+    double weakestSigma_ = 0.0;  // of weakestScaleChange_
+    bool slidOff_ = false;
+    // The scales and the values they trade against at the job's parameters (size: the size is left
+    // open, else a slide).
+    void findPartners(SurfaceFitRun& run, bool size);
     std::vector<SurfaceDistanceFit::SlotChange> shapeHolds_;  // by slot, in own units
     std::array<bool, kParamCount + 1> shapeTrade_{};          // shape values left open, partners
 };

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "calculation/OpenChangeMessages.h"
 #include "calculation/OpenChanges.h"
 #include "calculation/ParaboloidStartSearch.h"
+#include "calculation/PointsOwnSize.h"
 #include "calculation/ProfileCoarseness.h"
 #include "calculation/SeedValues.h"
 #include "calculation/SurfaceDistanceFit.h"
@@ -26,12 +29,17 @@
 #include "engine/TransformModel.h"
 #include "shared/CountedNoun.h"
 #include "shared/Errors.h"
+#include "shared/NumberText.h"
 
 namespace kal {
 
 namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// A fit of all points that ends with the points below this share of the size they were fitted at
+// before the scales were freed ran off towards 0 (ranOffFrom).
+constexpr double kRanOffSize = 0.5;
 
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
@@ -88,6 +96,9 @@ class ParaboloidStepper {
     IterationEnd iterate(StopRequested stopRequested, bool closeOnStop) {
         JobState& job = s_.job;
         run_.steps = 0;
+        // Every step runs on the points in their own size: the same numbers in every unit.
+        own_.reset();
+        own_.emplace(s_);
         // The walks along the valley's floor try many places between the steps the window shows:
         // they ask the same question before each one.
         run_.walkStopped = false;
@@ -103,15 +114,34 @@ class ParaboloidStepper {
         open_.findScaleTrade(run_);
         if (open_.sizeOpen()) keepTheSeedsSideOfARing(run_);
         open_.findShapeTrade(run_);
-        SurfaceDistanceFit fit = run_.fitOfAllPoints();
-        open_.holdWhatThePointsLeaveOpen(fit, job);
+        const Pose started = job.Params;
+        // Emplaced afresh where the fit starts again.
+        std::optional<SurfaceDistanceFit> fit(run_.fitOfAllPoints());
+        open_.holdWhatThePointsLeaveOpen(*fit, job);
         double sum = 0.0;
-        const auto fitOn = [&](double& ended) { return fitAllPoints(fit, stopRequested, ended); };
+        double startSum = std::numeric_limits<double>::quiet_NaN();  // after the fit's first step
+        const auto fitOn = [&](double& ended) { return fitAllPoints(*fit, stopRequested, ended, startSum); };
         IterationEnd end = fitOn(sum);
         if (end == IterationEnd::Converged && open_.sliding())
-            end = open_.settleOnTheSlidesRule(run_, fit, fitOn, sum);
+            end = open_.settleOnTheSlidesRule(run_, *fit, fitOn, sum);
         if (shapeFlattened(run_)) return IterationEnd::Flattened;
-        if (runsTowardsZero(run_, open_, sum, end != IterationEnd::Stopped)) return IterationEnd::Collapsed;
+        ScaleRun ran = howTheScalesRan(run_, open_, sum, end != IterationEnd::Stopped);
+        if (ran == ScaleRun::Settled && ranOffFrom(started, sum, startSum))
+            ran = open_.weakestScaleChange() != Pose{} && !open_.sliding() ? ScaleRun::SlidOff
+                                                                           : ScaleRun::Collapsed;
+        if (ran == ScaleRun::SlidOff) {
+            // No minimum along the change of the axis scales in reach: the points leave it open
+            // after all. The fit starts again where it started, held along that change.
+            job.Params = started;
+            syncWorkingRotation(job);
+            open_.holdTheWeakestChange(run_);
+            fit.emplace(run_.fitOfAllPoints());
+            open_.holdWhatThePointsLeaveOpen(*fit, job);
+            end = fitOn(sum);
+            if (end == IterationEnd::Converged) end = open_.settleOnTheSlidesRule(run_, *fit, fitOn, sum);
+            ran = howTheScalesRan(run_, open_, sum, end != IterationEnd::Stopped);
+        }
+        if (ran == ScaleRun::Collapsed) return IterationEnd::Collapsed;
         // The starts and the walk ran on a sample, whose dimples need not be those of all the
         // points: where the profile's dimples make minima along the floor of the valley, the walk
         // goes on with all of them from where their fit settled, and the fit ends at the lowest
@@ -122,7 +152,7 @@ class ParaboloidStepper {
         if (end == IterationEnd::Converged && run_.walkStopped) end = IterationEnd::Stopped;
         if (job.StopFlag && !closeOnStop) return end;
         preferSmallerHalfTurn();
-        closingStep(fit);
+        closingStep(*fit);
         return end;
     }
 
@@ -134,25 +164,75 @@ class ParaboloidStepper {
         return probe.undeterminedSlots();
     }
 
+    // The MCS points as they came and the scales in their unit, after an iteration (which runs on
+    // the points in their own size, PointsOwnSize.h). The results' cofactors follow the scales.
+    void giveBack() {
+        if (!own_ || !own_->active()) return;
+        own_->giveBack();
+        showScalesInPointsUnit(1.0);
+    }
+
   private:
     CalcSession& s_;
     SurfaceFitRun run_;
     OpenChanges open_;
+    std::optional<PointsInOwnSize> own_;
+
+    // The scale boxes in the points' unit while the fit runs on the points in their own size
+    // (`size` of it; 1 once the job's scales are back in the points' unit).
+    void showScalesInPointsUnit(double size) {
+        ParameterPanel& panel = s_.panel;
+        const JobState& job = s_.job;
+        auto show = [&](int slot) {
+            if (!panel.heldAtTypedValue(slot))
+                panel.setValueText(slot, formatNumber(job.Params[at(slot)] / size, job.ScaleFormat));
+        };
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) show(slot);
+        if (panel.row(kScaleXYZ).estimate) show(kScaleXYZ);
+    }
+    void showScalesInPointsUnit() {
+        if (own_ && own_->active()) showScalesInPointsUnit(own_->size());
+    }
 
     // Steps of the fit of all points until the corrections fall below the limit, or the bound,
     // a stop or a fit that cannot lower the sum ends them; `sum` is the sum of squares they left.
+    // `first` takes the sum of the first step, where it holds none yet.
     template <class StopRequested>
-    IterationEnd fitAllPoints(SurfaceDistanceFit& fit, StopRequested& stopRequested, double& sum) {
+    IterationEnd fitAllPoints(SurfaceDistanceFit& fit, StopRequested& stopRequested, double& sum,
+                              double& first) {
         for (;;) {
             if (stopRequested()) return IterationEnd::Stopped;
             if (run_.steps >= s_.loopCap) return IterationEnd::Bound;
             const SurfaceFitStep step = fit.step();
             ++run_.steps;
             sum = step.sumOfSquares;
+            if (std::isnan(first)) first = sum;
             showFitStep(fit);
             if (step.converged) return IterationEnd::Converged;
             if (step.stuck) return IterationEnd::Stuck;
         }
+    }
+
+    // Whether the fit of all points, which started at `started` (its first step's sum `startSum`),
+    // ran off towards 0 wherever it stopped: the points' size (the geometric mean of the estimated
+    // axis scales) fell below kRanOffSize of the size they were fitted at before the scales were
+    // freed, and their sum in their own size (over the size squared) fell with it. A fit whose
+    // points settle in a valley of their own never ends so far below the size they were fitted
+    // at; one that reaches a small size through a dimple or the step bound has only found a place
+    // where the sum stopped falling, not a minimum of the points.
+    bool ranOffFrom(const Pose& started, double sum, double startSum) const {
+        const JobState& job = s_.job;
+        double logs = 0.0;
+        int n = 0;
+        for (int slot = kScaleX; slot <= kScaleZ; ++slot) {
+            if (!s_.estimated(slot) && !s_.estimated(kScaleXYZ)) continue;
+            if (!(job.Params[at(slot)] > 0.0) || !(started[at(slot)] > 0.0)) return false;
+            logs += std::log(job.Params[at(slot)] / started[at(slot)]);
+            ++n;
+        }
+        if (n == 0 || !std::isfinite(startSum)) return false;
+        const double shrink = std::exp(logs / n);
+        return shrink < kRanOffSize && sum / (shrink * shrink) < startSum;
     }
 
     // The walk along the valley's floor with all points from their converged fit, whose sum of
@@ -224,7 +304,10 @@ class ParaboloidStepper {
                     s_.message(*bad);
                     return false;
                 }
+                // The seeds are typed in the points' unit.
+                own_->toPointsUnit(job.Params);
                 s_.engine.seedValues->applySeed(job);
+                own_->toOwnSize(job.Params);
             }
             transformAllMcs(job);
         }
@@ -239,6 +322,7 @@ class ParaboloidStepper {
             ~StartOnly() { flag = false; }
         } startOnly(s_.startOnly);
         if (calculateOnce(s_) == CalcStatus::Refused) return false;
+        showScalesInPointsUnit();
         showStepSigmas();
         return true;
     }
@@ -267,6 +351,7 @@ class ParaboloidStepper {
         const auto fitted = job.Params;
         finishCalculation(s_);
         job.Params = fitted;
+        showScalesInPointsUnit();
         showStepSigmas();
     }
 
@@ -308,6 +393,7 @@ class ParaboloidStepper {
             res.Residuals(3 * k, 1) = job.MCSt_Z[at(k)] - job.OCS_Z[at(k)];
         }
         finishCalculation(s_);
+        showScalesInPointsUnit();
         const DistanceFitStatistics fitted = fit.distanceCofactors(res.CofactorMatrix);
         if (open_.scalesHeld()) spreadOverEstimated(fitted.slots, res.CofactorMatrix);
         const double sigmaXyz = sigmaXyzOf(s_);
@@ -426,6 +512,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
                     batch.discard();  // refused: the caller puts the job back
                     return CalcStatus::Refused;
                 }
+                stepper.giveBack();
                 if (job.StopFlag) break;  // this run is not stored
                 if (end == IterationEnd::Bound) ++boundRuns;
                 if (end == IterationEnd::Stuck) ++stuckRuns;
@@ -493,7 +580,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         s.results.ScaleTradeSlides = open.sliding();
         s.results.ScaleSlide = open.slide();
         s.message(open.sliding()
-                      ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma())
+                      ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma(), open.slidOff())
                       : scaleTradeMessage(open.scaleTrade(), open.onOneRing(), open.changeSigma()));
     }
     // Shape angles and scales the points leave open along changes of theirs: named, with the
@@ -509,6 +596,10 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
             judgeProfile(job, s.engine, s.results.Weights, convergenceLimit(job), s.results.S0);
         if (judged.tooCoarse) s.message(profileTooCoarseMessage(job, judged));
     }
+    // The points as they came, the scales in their unit; the transformed points and their
+    // residuals from those, to the last digit.
+    stepper.giveBack();
+    transformAllMcs(job);
     const std::int32_t last = std::min(job.McsCount, job.OCS_X.upper());
     for (std::int32_t i = 1; i <= last; ++i) {
         double x, y, z;
@@ -516,6 +607,13 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         job.OCS_X.set(i, x);
         job.OCS_Y.set(i, y);
         job.OCS_Z[at(i)] = z;
+    }
+    CalcResults& res = s.results;
+    for (std::int32_t k = 1; k <= std::min(job.IdenticalCount, last); ++k) {
+        if (3 * k > res.Residuals.rows()) break;
+        res.Residuals(3 * k - 2, 1) = job.MCSt_X[k] - job.OCS_X[k];
+        res.Residuals(3 * k - 1, 1) = job.MCSt_Y[k] - job.OCS_Y[k];
+        res.Residuals(3 * k, 1) = job.MCSt_Z[at(k)] - job.OCS_Z[at(k)];
     }
     batch.end();
     return status;

@@ -43,6 +43,14 @@
 // after a Monte Carlo series it marks their runs too (JobState::McOpenBySurface), which then give
 // no Monte Carlo sigma.
 //
+// Where the estimated scales set the points' whole size, every iteration runs on the MCS points
+// divided by their own size (PointsOwnSize.h) and gives the scales back in the points' unit, so
+// that no threshold of the fit meets the points in the unit they came in. A fit of all points that
+// ends below half the size it started from with a lower sum in the points' own size ran off
+// towards 0 wherever it stopped: along the change of the axis scales the points determine least
+// (their size fixed) it is held there as a slide they leave open, from where it started;
+// otherwise it is refused.
+//
 // The steps stand in files of their own: where the fit starts (ParaboloidStartSearch.h), the walk
 // along a valley's floor (ValleyFloorWalk.h), what the points leave open of the scales and the
 // shape (OpenChanges.h, with its messages in OpenChangeMessages.h) and the refusal of a fit that

@@ -23,6 +23,13 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // surface's, k = -kSizeSteps .. kSizeSteps (1/64 to 64 of it: points that cover a small patch of
 // the surface, or reach past it).
 constexpr int kSizeSteps = 6;
+// At most kRefinedStarts of the fits at those sizes are fitted with the size free: the lowest, and
+// the next lowest whose sums in the points' own size are within kRefinedShare of it.
+constexpr std::size_t kRefinedStarts = 8;
+constexpr double kRefinedShare = 4.0;
+// The fit of another than the lowest start replaces it only where its sum in the points' own size
+// is below this share of the lowest's.
+constexpr double kOtherValleyShare = 0.5;
 
 // Where the solver starts an estimated shape angle: the value it holds where its seed box is
 // ticked, otherwise 0 for xy and 0.1° for Azimuth z and z to xy (so that the azimuth has a
@@ -57,40 +64,6 @@ Pose withSize(const SurfaceFitRun& run, Pose p, double size) {
     for (int slot = kScaleX; slot <= kScaleXYZ; ++slot)
         if (run.estimated(slot) || run.estimated(kScaleXYZ)) p[at(slot)] = size;
     return p;
-}
-
-// The size at which the points' spread matches the surface's: the root mean square distance of
-// the surface of revolution from its centroid (each segment of the profile weighed by the area of
-// the band it sweeps) over that of the points (MCS) from theirs. It follows the points' unit, as
-// their size does; 0 where either has no spread.
-double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
-    if (points.empty() || profile.rows() < 2) return 0.0;
-    double c[3] = {0.0, 0.0, 0.0};
-    auto point = [&](std::int32_t k, int i) {
-        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
-    };
-    for (std::int32_t k : points)
-        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
-    double spread = 0.0;
-    for (std::int32_t k : points)
-        for (int i = 0; i < 3; ++i) spread += (point(k, i) - c[i]) * (point(k, i) - c[i]);
-    spread /= static_cast<double>(points.size());
-    double area = 0.0, height = 0.0, moment = 0.0, heights = 0.0;
-    for (std::int32_t i = 1; i < profile.rows(); ++i) {
-        const double r = 0.5 * (std::fabs(profile(i, 1)) + std::fabs(profile(i + 1, 1)));
-        const double z = 0.5 * (profile(i, 2) + profile(i + 1, 2));
-        const double band =
-            r * std::hypot(profile(i + 1, 1) - profile(i, 1), profile(i + 1, 2) - profile(i, 2));
-        area += band;
-        height += band * z;
-        moment += band * r * r;
-        heights += band * z * z;
-    }
-    if (!(area > 0.0) || !(spread > 0.0)) return 0.0;
-    const double meanHeight = height / area;
-    const double surface = moment / area + std::max(0.0, heights / area - meanHeight * meanHeight);
-    const double size = std::sqrt(surface / spread);
-    return std::isfinite(size) ? size : 0.0;
 }
 
 // The profile's height at a radius, along its segments (the last one carried on).
@@ -166,6 +139,36 @@ void addAxisStarts(const SurfaceFitRun& run, const std::vector<std::int32_t>& po
 
 }  // namespace
 
+double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
+    if (points.empty() || profile.rows() < 2) return 0.0;
+    double c[3] = {0.0, 0.0, 0.0};
+    auto point = [&](std::int32_t k, int i) {
+        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
+    };
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
+    double spread = 0.0;
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) spread += (point(k, i) - c[i]) * (point(k, i) - c[i]);
+    spread /= static_cast<double>(points.size());
+    double area = 0.0, height = 0.0, moment = 0.0, heights = 0.0;
+    for (std::int32_t i = 1; i < profile.rows(); ++i) {
+        const double r = 0.5 * (std::fabs(profile(i, 1)) + std::fabs(profile(i + 1, 1)));
+        const double z = 0.5 * (profile(i, 2) + profile(i + 1, 2));
+        const double band =
+            r * std::hypot(profile(i + 1, 1) - profile(i, 1), profile(i + 1, 2) - profile(i, 2));
+        area += band;
+        height += band * z;
+        moment += band * r * r;
+        heights += band * z * z;
+    }
+    if (!(area > 0.0) || !(spread > 0.0)) return 0.0;
+    const double meanHeight = height / area;
+    const double surface = moment / area + std::max(0.0, heights / area - meanHeight * meanHeight);
+    const double size = std::sqrt(surface / spread);
+    return std::isfinite(size) ? size : 0.0;
+}
+
 double chooseStart(SurfaceFitRun& run) {
     JobState& job = run.job();
     const Matrix& P = run.s.results.Weights;
@@ -219,8 +222,10 @@ double chooseStart(SurfaceFitRun& run) {
             return std::numeric_limits<double>::infinity();
         }
     };
+    double lastSum = std::numeric_limits<double>::infinity();  // of the latest start considered
     auto consider = [&](const Pose& start, bool smoothFirst) {
         const double sum = fittedFrom(start, smoothFirst);
+        lastSum = sum;
         if (!std::isfinite(sum)) return;
         const double size = sizeOf(run, job.Params);
         const double normalised = sum / (size * size);
@@ -256,21 +261,40 @@ double chooseStart(SurfaceFitRun& run) {
         const double centre = matchedSize(job.ShapeProfile, job, points);
         if (centre > 0.0) {
             anyKept = false;
+            // The fits at every size, for the refinement below.
+            struct AtSize {
+                double normalised = std::numeric_limits<double>::infinity();
+                Pose fitted{};
+            };
+            std::vector<AtSize> bySize;
             for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
                 const Pose sizedBase = withSize(run, base, std::ldexp(centre, k));
                 std::vector<Pose> sized;
                 job.Params = sizedBase;
                 addAxisStarts(run, points, sized);
                 if (sized.empty()) sized.push_back(sizedBase);
-                for (const Pose& start : sized) consider(start, false);
+                for (const Pose& start : sized) {
+                    consider(start, false);
+                    const double size = sizeOf(run, job.Params);
+                    const double normalised = lastSum / (size * size);
+                    if (std::isfinite(lastSum)) bySize.push_back({normalised, job.Params});
+                }
             }
             // The size found is a factor of √2 from the points' own at most: it is fitted on the
             // sample with the pose, the scales changed alike, where it stays within a factor of 2
             // (nearer the fit of all points ends, the less the path there depends on where it
             // starts: on a flat valley's dimpled floor any start ends in a dimple of its own).
-            if (anyKept) {
-                const double size = sizeOf(run, best);
-                job.Params = best;
+            // Sizes a factor of 2 apart can straddle the points' own so that neither holds the fit
+            // in its valley: the few fits nearly as low as the best are each fitted with the size
+            // free too, and the lowest taken.
+            std::sort(bySize.begin(), bySize.end(),
+                      [](const AtSize& a, const AtSize& b) { return a.normalised < b.normalised; });
+            const Pose lowest = best;
+            for (std::size_t c = 0; anyKept && c < bySize.size() && c < kRefinedStarts; ++c) {
+                if (c > 0 && !(bySize[c].normalised <= kRefinedShare * bySize[0].normalised)) break;
+                const Pose from = c == 0 ? lowest : bySize[c].fitted;
+                const double size = sizeOf(run, from);
+                job.Params = from;
                 try {
                     SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
                     fit.moveScalesOnlyAlong(job.Params);
@@ -284,8 +308,10 @@ double chooseStart(SurfaceFitRun& run) {
                     }
                     const double refined = sizeOf(run, job.Params);
                     const double normalised = sum / (refined * refined);
-                    if (refined > 0.5 * size && refined < 2.0 * size &&
-                        replacesStart(bestNormalised, normalised)) {
+                    // Another valley is taken only where it is clearly lower: on a flat valley's
+                    // floor the dimples differ by a little, and the lowest start's own stays.
+                    const double needed = c == 0 ? bestNormalised : kOtherValleyShare * bestNormalised;
+                    if (refined > 0.5 * size && refined < 2.0 * size && replacesStart(needed, normalised)) {
                         bestSum = sum;
                         bestNormalised = normalised;
                         best = job.Params;

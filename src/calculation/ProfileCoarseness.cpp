@@ -70,7 +70,8 @@ double largestStiffening(const Matrix& smoothQ, const Matrix& dimpledQ,
 // and no sigma of theirs misleads.
 constexpr double kMeasurableShare = 1e-6;
 
-// The root mean square distance of the used MCS points from their centroid (mm).
+// The root mean square distance of the used transformed MCS points from their centroid (mm of the
+// surface, as s0 is: the MCS points' own unit would move the floor with it).
 double extentOfUsedPoints(const JobState& job, const Matrix& P) {
     double c[3] = {0.0, 0.0, 0.0}, sum2 = 0.0;
     std::int32_t n = 0;
@@ -79,17 +80,17 @@ double extentOfUsedPoints(const JobState& job, const Matrix& P) {
     };
     for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
         if (used(k)) {
-            c[0] += job.MCS_X[k];
-            c[1] += job.MCS_Y[k];
-            c[2] += job.MCS_Z[static_cast<std::size_t>(k)];
+            c[0] += job.MCSt_X[k];
+            c[1] += job.MCSt_Y[k];
+            c[2] += job.MCSt_Z[static_cast<std::size_t>(k)];
             ++n;
         }
     if (n == 0) return 0.0;
     for (double& v : c) v /= n;
     for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
         if (used(k)) {
-            const double d[3] = {job.MCS_X[k] - c[0], job.MCS_Y[k] - c[1],
-                                 job.MCS_Z[static_cast<std::size_t>(k)] - c[2]};
+            const double d[3] = {job.MCSt_X[k] - c[0], job.MCSt_Y[k] - c[1],
+                                 job.MCSt_Z[static_cast<std::size_t>(k)] - c[2]};
             sum2 += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         }
     return std::sqrt(sum2 / n);

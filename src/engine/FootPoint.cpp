@@ -15,6 +15,13 @@ namespace {
 // Round to the nearest integer, halves to even (2.5 -> 2, 1.5 -> 2, 0.5 -> 0).
 std::int32_t roundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
+// roundHalfEven(step / 2.0) for a step ≥ 0 in integers: the search halves its step for every point
+// of every fit, and the rounding call cost a tenth of the foot point.
+std::int32_t halfRoundedToEven(std::int32_t step) {
+    const std::int32_t half = step / 2;
+    return (step & 1) != 0 && (half & 1) != 0 ? half + 1 : half;
+}
+
 // The point's half-plane: cos φ and sin φ of its azimuth, as the point's own x/ρ and y/ρ, so that
 // the foot turns back exactly to the point's side at any distance from the axis, however small
 // (AzimuthXY divides by x + 1E-10: 0 for x = -1E-10, and off the point's side next to the axis). A
@@ -124,7 +131,7 @@ std::int32_t nearestVertex(const ProfileSegments& s, double rho, double z) {
     for (int round = 0; round < 64; ++round) {
         const std::int32_t before = k;
         k = rho > s.r(k) ? std::min(k + step, n) : std::max(k - step, std::int32_t{1});
-        step = roundHalfEven(step / 2.0);
+        step = halfRoundedToEven(step);
         if (k == before) break;
     }
     // Squared distances: they order the vertices as the distances do.

@@ -81,6 +81,28 @@ TEST(OpenChanges, TheSlideIsHeldWhereTheScalesLogarithmsAreUncorrelatedWithIt) {
     }
 }
 
+// The slide's message whole, on the 9-parameter posed dish (its axis 3° off the points' z axis): the
+// factor a in the notation of the a² that explains it, and the sigma of the slide as a share of its
+// largest part, scale z's (a²), ±4.2 %; taken for a change of unit length it read ±5.2 %.
+TEST(OpenChanges, TheSlidesMessageGivesTheSigmaOfItsLargestPart) {
+    DishRecipe recipe = testing::posedDish(40);
+    recipe.seed = 9;
+    CalculationFixture f(testing::makeDishJob(recipe));
+    presetTurnHeld(f, Preset::NineParameter);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_EQ(
+        f.prompter.texts(),
+        std::vector<std::string>{
+            "The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart: they fit as well "
+            "with scale x by a factor a, scale y by a and scale z by a² for any a, \"tra x\", \"tra y\", "
+            "\"tra z\" and \"rot x\" following, as points on a paraboloid whose axis lies near their own z "
+            "axis do, which x and y scaled by a and z by a² map onto itself. At their noise the points fix "
+            "the scales along that change only to ±4.2 % (a sigma above 1 %), too little to carry a value. "
+            "Of these fits the one whose scales come nearest to one common scale is shown, and none of "
+            "these values shows a sigma. Use points whose dish is tilted against their z axis, hold one of "
+            "the scales, or estimate \"scale xyz\" instead."});
+}
+
 // A ring's trade names the scales and the values without which the others could not make their
 // change up: tra z alone, however the noise tilted the ring (tra x and tra y only share that tilt's
 // own weak trade). With noise 0.05 mm the others make the change up a little less nearly, and no

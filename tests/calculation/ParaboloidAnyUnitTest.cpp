@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ParameterStates.h"
+#include "shared/NumberText.h"
 #include "support/DishUnitFits.h"
 
 namespace kal {
@@ -99,6 +100,34 @@ TEST(ParaboloidAnyUnit, ACoarseDishGivesTheSameFitWhateverTheUnitOfItsPoints) {
         for (double k : {3.0, 25.4})
             testing::expectSameFitInUnit(base, testing::fitDishInUnit(job, k, DishScales::One), k);
     }
+}
+
+// The fit runs on the points divided by their own size, its scales that many times as large: the
+// scale boxes, during the steps as at the end, show the scales of the points as they came, and the
+// points and the cofactors are back in their unit. Points a thousandth of the dish's size: the
+// scale box shows about 1000, never the scale of the points' own size.
+TEST(ParaboloidAnyUnit, TheScaleBoxesAndSigmasShowTheScalesOfThePointsAsTheyCame) {
+    DishRecipe recipe = shallowDish(15.9, 40, 4);
+    const JobState job = testing::makeDishJob(recipe);
+    JobState sized = job;
+    testing::sizeDishPointsFor(sized, 1000.0);
+    CalculationFixture f(sized);
+    testing::estimateDishScales(f, DishScales::One);
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_NEAR(f.job.Params[kScaleXYZ], 1000.0, 5.0);
+    EXPECT_EQ(f.panel().row(kScaleXYZ).valueText, formatNumber(f.job.Params[kScaleXYZ], f.job.ScaleFormat));
+    // The points themselves are given back to the last digit.
+    for (std::int32_t k = 1; k <= sized.McsCount; ++k) {
+        EXPECT_EQ(f.job.MCS_X[k], sized.MCS_X[k]);
+        EXPECT_EQ(f.job.MCS_Z[static_cast<std::size_t>(k)], sized.MCS_Z[static_cast<std::size_t>(k)]);
+    }
+    // The sigma of the scale is that of the points as they came: a thousand times that of the same
+    // points at the dish's own size (to the few percent a sigma changes along this flat dish's
+    // valley floor; a sigma left in the points' own size would be off by that size, a quarter).
+    const testing::ShownDishFit base = testing::fitDishInUnit(job, 1.0, DishScales::One);
+    const ResultDisplay shown = testing::shownAfterCalculation(f);
+    ASSERT_TRUE(shown.paramSigma[kScaleXYZ].has_value() && base.sigmas[kScaleXYZ].has_value());
+    EXPECT_NEAR(*shown.paramSigma[kScaleXYZ] / 1000.0, *base.sigmas[kScaleXYZ], 0.05 * *base.sigmas[kScaleXYZ]);
 }
 
 }  // namespace

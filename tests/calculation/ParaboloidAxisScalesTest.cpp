@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "calculation/CalcSession.h"
+#include "calculation/SurfaceFitRun.h"
+#include "engine/EngineContext.h"
 #include "engine/ParameterStates.h"
 #include "support/DishUnitFits.h"
+#include "support/RecordingView.h"
 
 namespace kal {
 namespace {
@@ -25,7 +29,7 @@ using testing::DishScales;
 // How the message of the axis scales' slide on a paraboloid about the points' z axis opens.
 const std::string kSlideOpening =
     "The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart: they fit as well with "
-    "scale x by a factor a^1.0, scale y by a^1.0 and scale z by a^2.0 for any a";
+    "scale x by a factor a, scale y by a and scale z by a² for any a";
 
 // 3000 points of a flat dish (f 2000 mm) from r = 30 to 570 mm on a 1 mm profile, the dish's axis
 // 0.0005 rad off the MCS z axis: at full size they were told they lie "on one ring", with "tra z"
@@ -98,6 +102,63 @@ TEST(ParaboloidAxisScales, ATiltedDishThatDeterminesItsAxisScalesEndsAtTheirOpti
                     static_cast<double>(3.0L * sigma));
         ASSERT_TRUE(d.paramSigma[slot].has_value());
         EXPECT_NEAR(*d.paramSigma[slot], static_cast<double>(sigma), 0.1 * static_cast<double>(sigma));
+    }
+}
+
+// Only some of the axis scales estimated do not set the points' whole size: their size is not
+// searched, nor fitted with the scales changed alike, as scale xyz's or all three's is. Taken for
+// the whole size, scale x and y of a dish whose points are 1/1.2 of its size across run off to 144
+// and 67 and do not converge within 1000 steps. Each fit ends at the scales the points were drawn
+// at, with nothing to say.
+TEST(ParaboloidAxisScales, SomeAxisScalesAreFittedWithoutSearchingTheWholeSize) {
+    struct Case {
+        const char* name;
+        std::vector<int> held;  // of the 9-parameter preset
+        double across, along;   // the points' scales in x and y, and in z
+    };
+    const Case cases[] = {{"scale x and y", {kScaleZ}, 1.2, 1.0},
+                          {"scale z alone", {kScaleX, kScaleY}, 1.0, 1.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobState job = testing::makeDishJob(testing::posedDish(40));
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+            const double m[3] = {job.MCS_X[k] / c.across, job.MCS_Y[k] / c.across,
+                                 job.MCS_Z[static_cast<std::size_t>(k)] / c.along};
+            testing::placeDishPoint(job, k, m);
+        }
+        CalculationFixture f(job);
+        testing::estimateDishScales(f, DishScales::Three);
+        for (int slot : c.held) f.panel().setEstimate(slot, false);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        const double expected[3] = {c.across, c.across, c.along};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(kScaleX + i)], expected[i], 1e-3 * expected[i])
+                << parameterCaption(kScaleX + i);
+    }
+}
+
+// The points' whole size is set by scale xyz or by all three axis scales, never by some of them
+// (scale x and y leave z at its held scale; scale z alone x and y).
+TEST(ParaboloidAxisScales, OnlyScaleXyzOrAllThreeAxisScalesSetThePointsWholeSize) {
+    struct Case {
+        std::vector<int> estimated;
+        bool whole;
+    };
+    const Case cases[] = {{{kScaleXYZ}, true},
+                          {{kScaleX, kScaleY, kScaleZ}, true},
+                          {{kScaleX, kScaleY}, false},
+                          {{kScaleZ}, false},
+                          {{kScaleX, kScaleZ}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.estimated));
+        CalculationFixture f(testing::makeDishJob(testing::posedDish(12)));
+        f.panel().selectPreset(Preset::SixParameter);
+        for (int slot : c.estimated) ASSERT_TRUE(f.panel().setEstimate(slot, true)) << slot;
+        EngineContext engine;
+        testing::RecordingView view;
+        CalcSession session{f.job, f.panel(), f.results(), engine, view, f.jobEvents};
+        EXPECT_EQ(SurfaceFitRun(session).wholeSizeFree(), c.whole);
     }
 }
 

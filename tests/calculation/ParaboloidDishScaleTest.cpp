@@ -57,7 +57,7 @@ ScalePose truthPose(const DishRecipe& r, double scale) {
 // How the message of the axis scales' slide on a paraboloid about the points' z axis opens.
 const std::string kSlideOpening =
     "The used points cannot tell \"scale x\", \"scale y\" and \"scale z\" apart: they fit as well with "
-    "scale x by a factor a^1.0, scale y by a^1.0 and scale z by a^2.0 for any a";
+    "scale x by a factor a, scale y by a and scale z by a² for any a";
 
 // The 9-parameter preset with rot z'' held at the truth's turn.
 void nineParametersTurnHeld(CalculationFixture& f) {
@@ -172,6 +172,75 @@ TEST(ParaboloidDishScale, ACollapseEndedByTheStepBoundIsRefused) {
     }
 }
 
+// The posed dish turned so that its axis lies on the MCS z axis, its points scattered 0.7 to 1.5 mm:
+// so scattered that the pose no longer makes up the slide of the axis scales (a, a, a²) and it is
+// not held at first, yet along it the points still fit the dish as well while their scatter shrinks
+// with them, so the fit runs along it towards 0. A uniform shrink raises the sum there: the size is
+// fixed, and only the change of the axis scales the points determine least has no minimum in reach
+// (without that judgement the fit ended "Solved" at 0.0077, 0.0077, 0.000058, with only the word
+// about the coarse profile). The slide is held, from where the fit started, and named with why; the
+// scales stay at the points' own size.
+TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesHoldsTheSlide) {
+    struct Case {
+        double noise;
+        std::uint64_t seed;
+    };
+    for (const Case& c : {Case{0.7, 9}, Case{1.0, 9}, Case{1.5, 10}}) {
+        SCOPED_TRACE(::testing::Message() << "noise " << c.noise << ", seed " << c.seed);
+        DishRecipe recipe = posedDish();
+        recipe.truth.rot[0] = recipe.truth.rot[1] = 0.0;
+        recipe.noise = c.noise;
+        recipe.seed = c.seed;
+        CalculationFixture f(testing::makeDishJob(recipe));
+        nineParametersTurnHeld(f);
+        EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_FALSE(f.prompter.texts().empty());
+        EXPECT_EQ(f.prompter.texts().front().rfind(kSlideOpening, 0), 0u) << f.prompter.texts().front();
+        EXPECT_NE(f.prompter.texts().front().find("kept falling along that change"), std::string::npos);
+        EXPECT_TRUE(f.results().ScaleTradeSlides);
+        for (int slot : {kScaleX, kScaleY, kScaleZ}) {
+            EXPECT_TRUE(f.results().OpenByScaleTrade[static_cast<std::size_t>(slot)]) << parameterCaption(slot);
+            EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)], 1.0, 0.05) << parameterCaption(slot);
+        }
+    }
+}
+
+// Points on one ring leave their size open, whatever size the search for the points' size finds
+// for them: the points of the ring twice or three times the dish's size (r = 400 or 600 mm at
+// scale 1) fit it at scale 1 as well as at the search's 0.4 or 0.27, where their scatter is
+// smaller. A ring given the search's size ends there, upside down (rot x −176.6°). The size stays
+// at the calculation's start (scale 1), named open without a sigma, the dish the right way up.
+TEST(ParaboloidDishScale, ARingsOpenSizeStaysAtItsStartNotAtTheSearchedSize) {
+    for (bool threeScales : {false, true})
+        for (double size : {0.5, 1.0 / 3.0}) {
+            SCOPED_TRACE(::testing::Message()
+                         << (threeScales ? "9" : "7") << " parameters, the points' scale " << size);
+            const DishRecipe recipe = testing::posedRingDish(0.01);
+            JobState job = testing::makeDishJob(recipe);
+            testing::sizeDishPointsFor(job, size);
+            CalculationFixture f(job);
+            f.panel().selectPreset(threeScales ? Preset::NineParameter : Preset::SevenParameter);
+            f.panel().setEstimate(kRotZ, false);
+            f.panel().setValueText(kRotZ, kHeldTurnText);
+            ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+            ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+            EXPECT_EQ(f.prompter.texts()[0].rfind("The used points cannot determine \"scale", 0), 0u)
+                << f.prompter.texts()[0];
+            const std::vector<int> scales =
+                threeScales ? std::vector<int>{kScaleX, kScaleY, kScaleZ} : std::vector<int>{kScaleXYZ};
+            const ResultDisplay d = testing::shownAfterCalculation(f);
+            for (int slot : scales) {
+                const auto at = static_cast<std::size_t>(slot);
+                EXPECT_EQ(f.job.Params[at], 1.0) << slot;
+                EXPECT_TRUE(f.results().OpenByScaleTrade[at]) << slot;
+                EXPECT_EQ(d.params[at].sigma, std::string()) << slot;
+            }
+            EXPECT_GT(
+                std::cos(f.job.RotX() - recipe.truth.rot[0]) * std::cos(f.job.RotY() - recipe.truth.rot[1]),
+                std::cos(0.1));
+        }
+}
+
 // Points on one ring about the dish's axis (r = 200 mm) fit it at any size, tra z following the
 // ring up and down: the scale trades against tra z. It was refused as running towards 0, told that
 // the 0.5 mm profile is too coarse, or ended "ready" upside down (rot y' 176.6°, tra z 99). The
@@ -242,8 +311,8 @@ TEST(ParaboloidDishScale, ACoarseFlatDishWithThreeAxisScalesIsSolvedWithItsScale
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
         // The coarse profile's dimples turn the slide a little: a^2.1 for z.
-        EXPECT_EQ(f.prompter.texts()[0].rfind(kSlideOpening.substr(0, kSlideOpening.size() - 13), 0), 0u)
-            << f.prompter.texts()[0];
+        const std::string beforeZ = kSlideOpening.substr(0, kSlideOpening.find("a² for any a"));
+        EXPECT_EQ(f.prompter.texts()[0].rfind(beforeZ, 0), 0u) << f.prompter.texts()[0];
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
             EXPECT_NEAR(f.job.Params[static_cast<std::size_t>(slot)], 1.0, 0.01) << slot;
         DishScaleProblem problem{f.job};

@@ -369,18 +369,24 @@ TEST(RunParaboloidLoop, TheStuckEndAndTheBoundEndSayEachTheirOwnCause) {
 }
 
 // Monte Carlo runs that end without converging are counted in the series' warning, each cause
-// with its own words.
+// with its own words, a single run in the singular.
 TEST(RunParaboloidLoop, MonteCarloRunsThatDidNotConvergeAreCountedByTheirCause) {
     struct Case {
         double threshold;
-        std::int32_t cap;
+        std::int32_t cap, runs;
         std::string expected;
     };
     const Case cases[] = {
-        {0.0, 2, "3 Monte Carlo runs of the paraboloid iteration did not converge within 2 steps."},
-        {1e-300, 1000,
+        {0.0, 2, 3, "3 Monte Carlo runs of the paraboloid iteration did not converge within 2 steps."},
+        {1e-300, 1000, 3,
          "3 Monte Carlo runs of the paraboloid iteration ended without converging: no correction lowered the "
          "sum of the squared distances from the surface."},
+        // One run of each cause.
+        {1e-300, 6, 2,
+         "1 Monte Carlo run of the paraboloid iteration did not converge within 6 steps. 1 Monte Carlo run "
+         "of "
+         "the paraboloid iteration ended without converging: no correction lowered the sum of the squared "
+         "distances from the surface."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -389,7 +395,7 @@ TEST(RunParaboloidLoop, MonteCarloRunsThatDidNotConvergeAreCountedByTheirCause) 
         f.job.IterationThreshold = c.threshold;
         f.job.MaxIteration = 3;
         f.flow->setLoopCap(c.cap);
-        f.job.MonteCarloRuns = 3;
+        f.job.MonteCarloRuns = c.runs;
         f.job.sigmaX = f.job.sigmaY = f.job.sigmaZ = 0.01;
         f.panel().setMonteCarlo(true);
         programRandom().reseed();

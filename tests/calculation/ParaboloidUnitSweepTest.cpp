@@ -1,7 +1,9 @@
 // The paraboloid flow with free scales on generated dishes (f 100-2000 mm, 20 to 10^4 points, axes
 // tilted 0-30° against the MCS z axis, noise 0.005-0.1 mm, profiles with a vertex every 0.5 to
-// 50 mm, scale xyz or scale x, y and z free), each fitted with its MCS points in four units (divided
-// by 1, 2, 1/3 and 25.4): every unit shows the same fit, the scales k times as large. On profiles
+// 50 mm, scale xyz or scale x, y and z free), each fitted with its MCS points in seven units (divided
+// by 1, 2, 1/3, 25.4, 1e-3, 1e3 and 1e-5): every unit shows the same fit, the scales k times as
+// large (in the units far from the points' own, thresholds fixed in MCS units chose other places on
+// a valley's dimpled floor, tra x up to 1.4 mm apart). On profiles
 // fine enough for their points the fit is the best one an independent least-squares fit finds
 // from several starts (DishScaleReferenceFit.h), and its scales lie within 3 sigmas of it where the
 // points determine them; where it names a change of the scales open, its pose is the best one at
@@ -141,7 +143,7 @@ void sweep(DishScales scales) {
         SCOPED_TRACE(describe(j));
         const JobState job = testing::makeDishJob(j.recipe);
         const ShownDishFit base = testing::fitDishInUnit(job, 1.0, j.scales);
-        for (double k : {2.0, 1.0 / 3.0, 25.4})
+        for (double k : {2.0, 1.0 / 3.0, 25.4, 1e-3, 1e3, 1e-5})
             testing::expectSameFitInUnit(base, testing::fitDishInUnit(job, k, j.scales), k, kAgreement);
         if (!fineProfile(j.recipe) || base.status != CalcStatus::Solved) continue;
         ++fine;
@@ -149,7 +151,7 @@ void sweep(DishScales scales) {
         expectTheBestFit(job, j, base);
     }
     std::printf(
-        "[ units    ] %d jobs in 4 units; %d on fine profiles against the independent fit, %d of them "
+        "[ units    ] %d jobs in 7 units; %d on fine profiles against the independent fit, %d of them "
         "with a change of the scales named open\n",
         jobs, fine, open);
 }

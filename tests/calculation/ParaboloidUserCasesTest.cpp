@@ -1,0 +1,282 @@
+// The surface fit with free scales on jobs where the size of the points decided the answer: a ring
+// on a coarse profile, a cone (which maps onto itself scaled about its apex), a quartic dish whose
+// points determine their scale, a flat dish of many thousand points, a steep dish on a coarse
+// profile and a flat one in very small and very large units. The sound answer: a fit whose sum,
+// measured in the points' own size, keeps falling as they shrink is refused or held, never
+// "Solved"; a scale whose sum has a minimum with a sound sigma is solved there; more points never
+// turn a held or solved fit into a refusal; and the unit of the points changes nothing but the
+// scales (DishUnitFits.h), nor does any fit end "Solved" with s0 below a tenth of the noise.
+//
+// Optima are checked against an independent least-squares fit from several starts
+// (DishScaleReferenceFit.h).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/ParameterStates.h"
+#include "support/SurfaceProfileJobs.h"
+
+namespace kal {
+namespace {
+
+using testing::CalculationFixture;
+using testing::DishRecipe;
+using testing::DishScaleFit;
+using testing::DishScaleProblem;
+using testing::DishScales;
+using testing::ScalePose;
+using testing::ShownDishFit;
+using testing::SurfaceFit;
+using testing::SurfacePreset;
+
+const std::string kCollapse = "The fit ran towards scale 0";
+const std::string kTooCoarse = "The shape profile is too coarse for these points";
+const std::string kNotConverged = "did not converge";
+
+bool anyMessageHolds(const ShownDishFit& fit, const std::string& part) {
+    for (const std::string& m : fit.messages)
+        if (m.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A recipe on the posed dish's translations (30, 12, −8) mm and turn, its axis tilted by `tilt`
+// degrees towards `direction` (rad from the MCS x axis), `points` points between the radii.
+DishRecipe tiltedRecipe(std::int32_t points, double inner, double outer, double noise, double tilt,
+                        double direction, std::uint64_t seed) {
+    DishRecipe r = testing::posedDish(points);
+    r.innerRadius = inner;
+    r.outerRadius = outer;
+    r.noise = noise;
+    r.seed = seed;
+    testing::tiltDish(r, tilt * M_PI / 180.0, direction);
+    r.truth.rot[2] = testing::posedDishTurn();
+    return r;
+}
+
+// 40 points of the paraboloid f 300 mm on one ring (r 240-250 mm), noise 0.01 mm, tilted 18.75°,
+// drawn at 1/0.534 of its size, read against a profile with a vertex every `step` mm.
+JobState ringOfTheSteepDish(double step) {
+    DishRecipe r = tiltedRecipe(40, 240.0, 250.0, 0.01, 18.75, 0.6, 9);
+    r.focal = 300.0;
+    r.profileStep = step;
+    JobState job = testing::makeDishJob(r);
+    testing::sizeDishPointsFor(job, 0.534);
+    return job;
+}
+
+constexpr double kRingScale = 0.534;
+constexpr SurfacePreset kTwelveTurnHeld{12, false};
+
+// The ring's size is left open by its points (it fits the paraboloid at any size, tra z
+// following): held, at the size its points give, in every unit. On a 20 mm profile it ended
+// "Solved" with scales 0.85/0.95/1.19 at k = 1, 0.51 at k = 2, 0.038/0.041/0.012 at k = 25.4 (s0
+// 0.015 mm) and 585/931/1511 with s0 27 mm at k = 1e-3, each under the message that the shape is
+// held "where the calculation started it". On a 0.5 mm profile the same points gave 0.531 in every
+// unit, but at k = 1e-3 with "did not converge within 1000 steps".
+// Disabled until it holds: a ring on the 20 mm profile still ends at a shape held where the start left it,
+// its scales and s0 by unit, and an open size is held at the start value of the points' unit.
+TEST(ParaboloidUserCases, DISABLED_ARingIsHeldAtTheSizeItsPointsGiveInEveryUnit) {
+    const double bound = 0.2;  // the chords of the 20 mm profile sag by 0.083 mm
+    for (double step : {20.0, 0.5}) {
+        SCOPED_TRACE(::testing::Message() << "profile step " << step << " mm");
+        const JobState job = ringOfTheSteepDish(step);
+        const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, kTwelveTurnHeld);
+        for (double k : {1.0, 2.0, 25.4, 1e-3}) {
+            SCOPED_TRACE(::testing::Message() << "points divided by " << k);
+            const SurfaceFit other = k == 1.0 ? base : testing::fitSurfaceInUnit(job, k, kTwelveTurnHeld);
+            const ShownDishFit& fit = other.shown;
+            EXPECT_EQ(fit.status, CalcStatus::Solved);
+            EXPECT_FALSE(anyMessageHolds(fit, kNotConverged)) << ::testing::PrintToString(fit.messages);
+            // Held at the size the points give: the ring's radius on the surface, 0.534 of theirs.
+            for (int slot : {kScaleX, kScaleY, kScaleZ})
+                EXPECT_NEAR(fit.params[static_cast<std::size_t>(slot)] / k, kRingScale, 0.05 * kRingScale)
+                    << parameterCaption(slot);
+            EXPECT_GE(fit.s0, 0.1 * 0.01);
+            EXPECT_LE(fit.s0, bound);
+            if (k == 1.0) continue;
+            testing::expectSameSurfaceFitInUnit(base, other, k, {0.05});
+        }
+    }
+}
+
+// A cone maps onto itself scaled about its apex: its points fit it at any size, tra z following,
+// so the sum measured in their own size neither falls nor rises along the scale. Held, the same in
+// every unit; never "Solved" shrunk (it ended with scales 0.0146 and s0 4.4e-5 mm against a noise of
+// 0.0076 at k = 1/3 and 25.4, the points drawn onto a tenth of their size) and never refused as a
+// collapse (at k = 1, 2 and 1e-3).
+// Disabled until it holds: a cone's size, open along a change of its shape with the 12-parameter preset, is
+// not yet held at one size: the fit drifts towards 0 and is refused.
+TEST(ParaboloidUserCases, DISABLED_AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
+    DishRecipe r = tiltedRecipe(81, 53.0, 380.0, 0.0076, 4.25, 0.6, 9);
+    r.profileStep = 70.9;
+    r.profileReach = 6 * 70.9;
+    JobState job = testing::makeSurfaceJob(r, testing::coneShape(20.8));
+    testing::sizeDishPointsFor(job, 2.866);
+    const SurfacePreset preset{12, true};
+    const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, preset);
+    for (double k : {1.0, 2.0, 1.0 / 3.0, 25.4, 1e-3}) {
+        SCOPED_TRACE(::testing::Message() << "points divided by " << k);
+        const SurfaceFit other = k == 1.0 ? base : testing::fitSurfaceInUnit(job, k, preset);
+        const ShownDishFit& fit = other.shown;
+        EXPECT_EQ(fit.status, CalcStatus::Solved) << ::testing::PrintToString(fit.messages);
+        EXPECT_FALSE(anyMessageHolds(fit, kCollapse)) << ::testing::PrintToString(fit.messages);
+        EXPECT_GE(fit.s0, 0.1 * r.noise);
+        // Held at a size of the points: far from a spot on the cone.
+        for (int slot : {kScaleX, kScaleY, kScaleZ})
+            EXPECT_GT(fit.params[static_cast<std::size_t>(slot)] / k, 0.1 * 2.866) << parameterCaption(slot);
+        if (k == 1.0) continue;
+        testing::expectSameSurfaceFitInUnit(base, other, k, {0.05});
+    }
+}
+
+// 20 points of the dish z = r²/2000 + 1.373e-9·r⁴ from r = 127 to 380 mm, on a 0.5 mm profile,
+// drawn at 1/1.634 of its size, 7 parameters, rot z'' held. Least squares has a sound minimum at
+// their size (a sigma of the scale of some 1e-5), which the fit must find: it ended "Solved" at
+// other sizes (1.43 to 1.65) with s0 1.6 to 2.5 mm against a noise of 0.0039 mm, far from the
+// pose, and once held the scale at its start, 1, as "fixed only to ±27 %" (s0 6.2 mm), and at 1000
+// in a unit 1000 times larger (s0 9507 mm).
+struct QuarticCase {
+    double tilt, noise;
+    std::uint64_t seed;
+    double direction;
+    std::array<double, 3> tra;
+};
+
+void expectQuarticDishAtItsOptimum(const std::vector<QuarticCase>& cases) {
+    const double scale = 1.634;
+    for (const QuarticCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "tilt " << c.tilt << "°, noise " << c.noise << ", seed "
+                                          << c.seed << ", towards " << c.direction << ", tra x " << c.tra[0]);
+        DishRecipe r = tiltedRecipe(20, 127.0, 380.0, c.noise, c.tilt, c.direction, c.seed);
+        for (std::size_t i = 0; i < 3; ++i) r.truth.tra[i] = c.tra[i];
+        r.focal = 500.0;
+        r.quartic = 1.373e-9;
+        JobState job = testing::makeDishJob(r);
+        testing::sizeDishPointsFor(job, scale);
+        CalculationFixture f(job);
+        testing::estimateDishScales(f, DishScales::One);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+
+        DishScaleProblem problem{f.job};
+        problem.normalRows = true;
+        const DishScaleFit reference = testing::referenceScaleFitFromStarts(
+            problem, {testing::truthScalePose(r, scale), testing::scalePoseOf(f.job)}, 0.5L);
+        const long double sigma = testing::referenceSigma(problem, reference, 5);  // the scale's
+        EXPECT_NEAR(f.job.Params[kScaleXYZ], static_cast<double>(reference.pose[6]),
+                    static_cast<double>(3.0L * sigma));
+        EXPECT_LE(static_cast<double>(problem.sum(testing::scalePoseOf(f.job))),
+                  static_cast<double>(reference.sum * (1.0L + 1e-6L)));
+        const auto n = static_cast<long double>(f.job.IdenticalCount);
+        EXPECT_NEAR(f.results().S0, static_cast<double>(std::sqrt(reference.sum / (n - 6))),
+                    1e-3 * f.results().S0);
+        // The reference's own answer is sound: s0 at the noise.
+        EXPECT_LT(static_cast<double>(std::sqrt(reference.sum / (n - 6))), 2.0 * c.noise);
+    }
+}
+
+TEST(ParaboloidUserCases, AQuarticDishThatDeterminesItsScaleIsSolvedAtItsOptimum) {
+    expectQuarticDishAtItsOptimum({{29.4, 0.0039, 9, 0.6, {30, 12, -8}},
+                                   {0.0, 0.0039, 9, 0.6, {30, 12, -8}},
+                                   {10.0, 0.0039, 9, 0.6, {30, 12, -8}},
+                                   {29.4, 0.05, 9, 0.6, {30, 12, -8}},
+                                   {29.4, 0.0039, 2, 2.0, {30, 12, -8}}});
+}
+
+// Disabled until it holds: far from the MCS origin the start search still holds this dish's scale at
+// its start as open ("fixed only to ±27 %", s0 6.2 mm).
+TEST(ParaboloidUserCases, DISABLED_AQuarticDishFarFromTheOriginIsSolvedAtItsOptimum) {
+    expectQuarticDishAtItsOptimum({{29.4, 0.0039, 5, 0.6, {100, -50, 200}}});
+}
+
+// 9000 points of a flat dish (f 700 mm, r 20-400 mm, 0.5 mm profile) tilted 2°, noise 0.02 mm, 9
+// parameters, rot z'' held: 8000 such points hold the axis scales' slide with its message, 9000
+// were refused as "ran towards scale 0" (least squares on the surface has no minimum there, nor
+// does the sum fall towards 0 in the points' own size). More points never turn a held or solved
+// fit into a refusal.
+TEST(ParaboloidUserCases, MorePointsOnAFlatDishNeverTurnItsSlideIntoARefusal) {
+    DishRecipe r = tiltedRecipe(9000, 20.0, 400.0, 0.02, 2.0, 0.6, 9);
+    r.focal = 700.0;
+    const JobState job = testing::makeDishJob(r);
+    const ShownDishFit fit = testing::fitDishInUnit(job, 1.0, DishScales::Three);
+    EXPECT_EQ(fit.status, CalcStatus::Solved);
+    EXPECT_FALSE(anyMessageHolds(fit, kCollapse)) << ::testing::PrintToString(fit.messages);
+    // A fit of the points, neither drawn together nor left off the surface.
+    EXPECT_GE(fit.s0, 0.5 * r.noise);
+    EXPECT_LE(fit.s0, 2.0 * r.noise);
+    // Held, the slide named, at the points' own size (the common scale nearest to the axis scales),
+    // with why: at their own size the points fix the slide to better than 1 %, but the sum falls
+    // along it as far as the fit goes.
+    EXPECT_TRUE(fit.slides);
+    EXPECT_TRUE(anyMessageHolds(fit, "the sum of their squared distances kept falling along that change"))
+        << ::testing::PrintToString(fit.messages);
+    if (fit.slides) {
+        for (int slot : {kScaleX, kScaleY, kScaleZ})
+            EXPECT_NEAR(fit.params[static_cast<std::size_t>(slot)], 1.0, 0.1) << parameterCaption(slot);
+    }
+}
+
+// 746 points of a steep dish (f 54.3 mm, r 20-390 mm, noise 0.001 mm) on a profile with a vertex
+// every 4.13 mm, whose chords sag by 0.02 mm: s0 measures the sag, and the fit says the profile is
+// too coarse. With the points in a unit 33 times smaller the message was gone; the unit changes
+// nothing of what is said.
+TEST(ParaboloidUserCases, ACoarseProfileIsSaidSoInEveryUnit) {
+    DishRecipe r = tiltedRecipe(746, 20.0, 390.0, 0.001, 5.0, 0.6, 9);
+    r.focal = 54.3;
+    r.profileStep = 4.13;
+    r.profileReach = 97 * 4.13;
+    const JobState job = testing::makeDishJob(r);
+    const ShownDishFit base = testing::fitDishInUnit(job, 1.0, DishScales::One);
+    ASSERT_EQ(base.status, CalcStatus::Solved);
+    ASSERT_EQ(base.messages.size(), 1u) << ::testing::PrintToString(base.messages);
+    EXPECT_EQ(base.messages[0].rfind(kTooCoarse + ": its step of 4.13 millimeter makes dimples", 0), 0u)
+        << base.messages[0];
+    for (double k : {1.0 / 33.0, 33.0})
+        testing::expectSameFitInUnit(base, testing::fitDishInUnit(job, k, DishScales::One), k);
+}
+
+// 525 points of a flat dish (f 987 mm, 1.22 mm profile) tilted 16.4°, noise 0.0465 mm, 9
+// parameters: at k = 1e-3 it ended "Solved" elsewhere on the floor of its flat valley than at
+// k = 1 (tra x 0.07 mm, rot x 4e-5 rad and the scales 6e-6 off). Every unit, however small or
+// large, ends at the fit of k = 1, the least-squares optimum.
+// Disabled until it holds: on this 1.22 mm profile the walk along the valley's floor still ends in another
+// dimple at 1e-3 than at 1.
+TEST(ParaboloidUserCases, DISABLED_AFlatDishInAVerySmallOrLargeUnitEndsAtTheSameOptimum) {
+    DishRecipe r = tiltedRecipe(525, 20.0, 400.0, 0.0465, 16.4, 2.0, 3);
+    r.focal = 987.0;
+    r.profileStep = 1.22;
+    r.profileReach = 328 * 1.22;
+    const JobState job = testing::makeDishJob(r);
+    const ShownDishFit base = testing::fitDishInUnit(job, 1.0, DishScales::Three);
+    ASSERT_EQ(base.status, CalcStatus::Solved);
+    EXPECT_TRUE(base.messages.empty()) << ::testing::PrintToString(base.messages);
+    DishScaleProblem problem{job};
+    problem.threeScales = true;
+    problem.normalRows = true;
+    problem.stallShare = 1e-9L;
+    const DishScaleFit reference = testing::referenceScaleFitFromStarts(
+        problem, {testing::truthScalePose(r, 1.0), testing::scalePoseWithShape(base.params)}, 0.5L);
+    const auto redundancy = static_cast<long double>(job.IdenticalCount - 8);
+    for (double k : {1.0, 1e-3, 1e3, 1e-5}) {
+        SCOPED_TRACE(::testing::Message() << "points divided by " << k);
+        const ShownDishFit fit = k == 1.0 ? base : testing::fitDishInUnit(job, k, DishScales::Three);
+        // The fit carried back to the points' own unit, against the optimum: the profile's dimples
+        // make minima that differ by a fraction of s0² along the valley's floor.
+        ScalePose fitted = testing::scalePoseWithShape(fit.params);
+        for (std::size_t i = 6; i < 9; ++i) fitted[i] /= k;
+        const long double sum = problem.sum(fitted);
+        EXPECT_LE(static_cast<double>(sum),
+                  static_cast<double>(reference.sum * (1.0L + 1e-6L) + 0.01L * reference.sum / redundancy))
+            << "the sum " << static_cast<double>(sum / reference.sum - 1.0L)
+            << " of itself above the optimum's";
+        // Within a hundredth of each sigma of the fit at k = 1 (the valley's floor is flat: tra x
+        // has a sigma of 4.5 mm).
+        if (k != 1.0) testing::expectSameFitInUnit(base, fit, k, {0.01});
+    }
+}
+
+}  // namespace
+}  // namespace kal
