@@ -132,12 +132,15 @@ inline double polylineHeight(const Matrix& profile, double r) {
     return profile(i, 2) + (profile(i + 1, 2) - profile(i, 2)) * (r - r0) / (r1 - r0);
 }
 
-inline JobState makeDishJob(const DishRecipe& recipe) {
+// The recipe's job with its points drawn on the surface of revolution whose height at radius r is
+// `height(r)` (on the chords of `profile` with recipe.onChords), `profile` its shape profile.
+template <class Height>
+JobState makeJobOnSurface(const DishRecipe& recipe, const Matrix& profile, Height height) {
     JobState job;
     setMillimetreDegree(job);
     const std::int32_t n = recipe.points;
     sizeIdentical(job, n);
-    job.ShapeProfile = dishProfile(recipe.focal, recipe.profileStep, recipe.quartic, recipe.profileReach);
+    job.ShapeProfile = profile;
     Matrix M(3, 3);
     matFromAnglesXYZ(recipe.truth.rot[0], recipe.truth.rot[1], recipe.truth.rot[2], M);
     std::mt19937_64 rng(recipe.seed);
@@ -147,8 +150,7 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
     for (std::int32_t k = 1; k <= n; ++k) {
         const double r = radius(rng), phi = azimuth(rng);
         const double o[3] = {r * std::cos(phi), r * std::sin(phi),
-                             recipe.onChords ? polylineHeight(job.ShapeProfile, r)
-                                             : dishHeight(recipe.focal, recipe.quartic, r)};
+                             recipe.onChords ? polylineHeight(job.ShapeProfile, r) : height(r)};
         double m[3] = {0, 0, 0};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) m[i] += M(j + 1, i + 1) * (o[j] - recipe.truth.tra[j]);
@@ -166,6 +168,12 @@ inline JobState makeDishJob(const DishRecipe& recipe) {
     job.RichtungMCStoOCS = true;
     job.DataLoaded = true;
     return job;
+}
+
+inline JobState makeDishJob(const DishRecipe& recipe) {
+    return makeJobOnSurface(
+        recipe, dishProfile(recipe.focal, recipe.profileStep, recipe.quartic, recipe.profileReach),
+        [&recipe](double r) { return dishHeight(recipe.focal, recipe.quartic, r); });
 }
 
 // The posed dish's job with its 40 MCS points scattered through a ball of 100 mm about (0, 0, 50),

@@ -78,26 +78,8 @@ inline Matrix surfaceProfile(const SurfaceShape& shape, double step, double reac
 // same draw of radii, azimuths and noise as makeDishJob, each OCS point the foot point of its MCS
 // point on the shape's profile, as after loading.
 inline JobState makeSurfaceJob(const DishRecipe& recipe, const SurfaceShape& shape) {
-    JobState job = makeDishJob(recipe);
-    job.ShapeProfile = surfaceProfile(shape, recipe.profileStep, recipe.profileReach);
-    Matrix M(3, 3);
-    matFromAnglesXYZ(recipe.truth.rot[0], recipe.truth.rot[1], recipe.truth.rot[2], M);
-    std::mt19937_64 rng(recipe.seed);
-    std::uniform_real_distribution<double> radius(recipe.innerRadius, recipe.outerRadius),
-        azimuth(-M_PI, M_PI);
-    std::normal_distribution<double> noise(0.0, 1.0);
-    for (std::int32_t k = 1; k <= recipe.points; ++k) {
-        const double r = radius(rng), phi = azimuth(rng);
-        const double o[3] = {r * std::cos(phi), r * std::sin(phi),
-                             recipe.onChords ? polylineHeight(job.ShapeProfile, r) : shape.height(r)};
-        double m[3] = {0, 0, 0};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i] += M(j + 1, i + 1) * (o[j] - recipe.truth.tra[j]);
-        if (recipe.noise > 0.0)
-            for (double& c : m) c += recipe.noise * noise(rng);
-        placeDishPoint(job, k, m);
-    }
-    return job;
+    return makeJobOnSurface(recipe, surfaceProfile(shape, recipe.profileStep, recipe.profileReach),
+                            [&shape](double r) { return shape.height(r); });
 }
 
 // The preset a surface job is fitted with: 7 (scale xyz), 9 (scale x, y, z) or 12 parameters (with
