@@ -173,5 +173,34 @@ TEST(L1Optimum, RDistAndOffsetVectorFitsEndAtTheirOptimumWithoutAMessage) {
     }
 }
 
+// Coordinates negative in every row, 6 and 7 parameters: each column of the finish's programme is
+// scaled by the most it moves a point, |A|, whatever the signs of its entries (a size taken from the
+// signed entries is 0 or too small there, and the value is left where the loop put it).
+TEST(L1Optimum, AJobWithNegativeCoordinatesInEveryRowEndsAtItsOptimum) {
+    for (const bool scale : {false, true}) {
+        SCOPED_TRACE(scale ? "7 parameters" : "6 parameters");
+        CalculationFixture f(negativeCoordinatesJob(scale ? 1.0003 : 1.0));
+        const CalcStatus status = l1On(f, scale).calculate();
+        EXPECT_EQ(faultOf(f, status, referenceDataOf(f.job, scale)), "");
+    }
+}
+
+// R Dist jobs with a gross error outside and inside the tool's length: the finish goes on along a
+// step its region held back only while the sum still falls, and keeps the last place where it did.
+TEST(L1Optimum, RDistToolJobsEndAtTheirOptimum) {
+    for (const double gross : {25.0, -25.0}) {
+        SCOPED_TRACE(gross);
+        const JobState job = grossToolJob(gross);
+        CalculationFixture f(job);
+        f.panel().setEstimate(kRDist, true);
+        f.panel().selectNorm(kNormL1);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        double program = 0, optimum = 0;
+        rDistNormValues(NormKind::L1, f.job, job, program, optimum);
+        EXPECT_NEAR(program, optimum, kShare * optimum);
+    }
+}
+
 }  // namespace
 }  // namespace kal

@@ -193,5 +193,22 @@ TEST(MinimaxOptimum, ASettledMinimaxFitSaysNothing) {
     }
 }
 
+// Coordinates negative in every row, 6 and 7 parameters: each column of the finish's programme is
+// scaled by the most it moves a point, |A|, whatever the signs of its entries (a size taken from the
+// signed entries is 0 or too small there, and the value is left where the loop put it).
+TEST(MinimaxOptimum, AJobWithNegativeCoordinatesInEveryRowEndsAtItsOptimum) {
+    for (const bool scale : {false, true}) {
+        SCOPED_TRACE(scale ? "7 parameters" : "6 parameters");
+        CalculationFixture f(negativeCoordinatesJob(scale ? 1.0003 : 1.0));
+        ASSERT_EQ(minimaxOn(f, scale).calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        const MinimaxData d = referenceDataOf(f.job, scale);
+        const MinimaxReference ref = referenceMinimax(d);
+        ASSERT_TRUE(ref.certified);
+        const auto optimum = static_cast<double>(ref.value);
+        EXPECT_NEAR(programLargest(f.job, d), optimum, 1e-6 * optimum);
+    }
+}
+
 }  // namespace
 }  // namespace kal

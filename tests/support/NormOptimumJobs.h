@@ -137,6 +137,58 @@ inline JobState onDistanceSpheres(JobState job, std::uint64_t seed) {
     return job;
 }
 
+// An R Dist job as a user brings it: 30 MCS points in a 1 m box; each OCS point its turned and
+// shifted MCS point plus 35 mm along a direction of its own, the length with 0.02 mm of noise; point 4
+// lies `gross` mm further along its direction (+25: outside the tool's length, -25: inside), along
+// `direction4` where that is given.
+inline JobState grossToolJob(double gross, const std::array<double, 3>* direction4 = nullptr) {
+    std::mt19937_64 rng(72);
+    std::uniform_real_distribution<double> box(-500.0, 500.0);
+    std::normal_distribution<double> g;
+    const KnownTransform turn;
+    PointList mcs, ocs;
+    for (int k = 1; k <= 30; ++k) {
+        const double m[3] = {box(rng), box(rng), box(rng)};
+        double t[3];
+        applyKnown(turn, m, t);
+        std::array<double, 3> u = {g(rng), g(rng), g(rng)};
+        if (k == 4 && direction4) u = *direction4;
+        const double len = std::hypot(u[0], u[1], u[2]);
+        const double r = 35.0 + 0.02 * g(rng) + (k == 4 ? gross : 0.0);
+        mcs.push_back({m[0], m[1], m[2]});
+        ocs.push_back({t[0] + r * u[0] / len, t[1] + r * u[1] / len, t[2] + r * u[2] / len});
+    }
+    return jobFromPoints(mcs, ocs);
+}
+
+// A job whose coordinates are negative in every row: 20 points at -2500..-1500 mm in both systems
+// (a turn of a few milliradians, a shift of some 10 mm and `scale`), 0.05 mm of noise, points 5 and
+// 13 off by 30 mm in directions of their own.
+inline JobState negativeCoordinatesJob(double scale = 1.0) {
+    std::mt19937_64 rng(184);
+    std::uniform_real_distribution<double> box(-2400.0, -1600.0);
+    std::normal_distribution<double> g;
+    KnownTransform turn;
+    turn.tra[0] = 12.0, turn.tra[1] = -8.0, turn.tra[2] = 5.0;
+    turn.rot[0] = 0.002, turn.rot[1] = -0.003, turn.rot[2] = 0.004;
+    turn.scale = scale;
+    PointList mcs, ocs;
+    for (int k = 1; k <= 20; ++k) {
+        const double m[3] = {box(rng), box(rng), box(rng)};
+        double t[3];
+        applyKnown(turn, m, t);
+        double e[3] = {0.05 * g(rng), 0.05 * g(rng), 0.05 * g(rng)};
+        if (k == 5 || k == 13) {
+            const double u[3] = {g(rng), g(rng), g(rng)};
+            const double len = std::hypot(u[0], u[1], u[2]);
+            for (int a = 0; a < 3; ++a) e[a] += 30.0 * u[a] / len;
+        }
+        mcs.push_back({m[0], m[1], m[2]});
+        ocs.push_back({t[0] + e[0], t[1] + e[1], t[2] + e[2]});
+    }
+    return jobFromPoints(mcs, ocs);
+}
+
 // The norm of the program's R Dist fit (from the pose and R Dist it shows) and the independent
 // optimum of the R Dist model (NormReferenceFit.h), both over every identical point of `job`.
 inline void rDistNormValues(NormKind kind, const JobState& fit, const JobState& job, double& program,
