@@ -144,9 +144,11 @@ TEST(L1Optimum, SwitchedOffObservationsTakeNoPartAndHeldValuesKeepTheirs) {
 
 // The models whose fit has several valleys end at their optimum too, with no message: R Dist (points
 // on spheres about their transformed MCS points, one of them off) and the offset vector (robot poses,
-// one off by 2 mm).
+// one off by 2 mm). On the R Dist job of seed 45 the finish goes on along a step its region held back:
+// it keeps the last place where the sum still fell (one further that no longer lowers it, kept, ended
+// the fit 1 % above the optimum).
 TEST(L1Optimum, RDistAndOffsetVectorFitsEndAtTheirOptimumWithoutAMessage) {
-    for (const std::uint64_t seed : {31u, 32u}) {
+    for (const std::uint64_t seed : {31u, 32u, 45u}) {
         SCOPED_TRACE(seed);
         SyntheticRecipe recipe;
         recipe.points = 10 + static_cast<std::int32_t>(seed % 3) * 4;
@@ -173,9 +175,11 @@ TEST(L1Optimum, RDistAndOffsetVectorFitsEndAtTheirOptimumWithoutAMessage) {
     }
 }
 
-// Coordinates negative in every row, 6 and 7 parameters: each column of the finish's programme is
-// scaled by the most it moves a point, |A|, whatever the signs of its entries (a size taken from the
-// signed entries is 0 or too small there, and the value is left where the loop put it).
+// Coordinates negative in every row, with 6 and 7 parameters, and with the translations held (their
+// columns stand at the points themselves then, not at the points' centroid, and the scale's column is
+// negative in every row): each column of the finish's programme is scaled by the most it moves a
+// point, |A|, whatever the signs of its entries. A size taken from the signed entries is 0 there, and
+// the scale stays where the loop left it, short of the optimum.
 TEST(L1Optimum, AJobWithNegativeCoordinatesInEveryRowEndsAtItsOptimum) {
     for (const bool scale : {false, true}) {
         SCOPED_TRACE(scale ? "7 parameters" : "6 parameters");
@@ -183,23 +187,11 @@ TEST(L1Optimum, AJobWithNegativeCoordinatesInEveryRowEndsAtItsOptimum) {
         const CalcStatus status = l1On(f, scale).calculate();
         EXPECT_EQ(faultOf(f, status, referenceDataOf(f.job, scale)), "");
     }
-}
-
-// R Dist jobs with a gross error outside and inside the tool's length: the finish goes on along a
-// step its region held back only while the sum still falls, and keeps the last place where it did.
-TEST(L1Optimum, RDistToolJobsEndAtTheirOptimum) {
-    for (const double gross : {25.0, -25.0}) {
-        SCOPED_TRACE(gross);
-        const JobState job = grossToolJob(gross);
-        CalculationFixture f(job);
-        f.panel().setEstimate(kRDist, true);
-        f.panel().selectNorm(kNormL1);
-        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
-        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
-        double program = 0, optimum = 0;
-        rDistNormValues(NormKind::L1, f.job, job, program, optimum);
-        EXPECT_NEAR(program, optimum, kShare * optimum);
-    }
+    CalculationFixture held(negativeCoordinatesJob(1.0003));
+    const std::vector<int> slots = holdTranslations(l1On(held, true));
+    ASSERT_EQ(held.calculate(), CalcStatus::Solved);
+    EXPECT_TRUE(held.prompter.texts().empty()) << ::testing::PrintToString(held.prompter.texts());
+    EXPECT_EQ(descentOf(held.job, slots, true), "");
 }
 
 }  // namespace

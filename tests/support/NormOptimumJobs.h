@@ -8,6 +8,7 @@
 // three translations and rotations, "7p" jobs the common scale as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -15,8 +16,10 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/TransformModel.h"
+#include "support/CalculationFixture.h"
 #include "support/L1ReferenceFit.h"
 #include "support/MinimaxReferenceFit.h"
 #include "support/NormReferenceFit.h"
@@ -187,6 +190,90 @@ inline JobState negativeCoordinatesJob(double scale = 1.0) {
         ocs.push_back({t[0] + e[0], t[1] + e[1], t[2] + e[2]});
     }
     return jobFromPoints(mcs, ocs);
+}
+
+// Holds the translations of the fixture's fit at those of negativeCoordinatesJob; returns the slots it
+// still estimates.
+inline std::vector<int> holdTranslations(CalculationFixture& f) {
+    const char* known[3] = {"12", "-8", "5"};
+    for (int k = 0; k < 3; ++k) {
+        f.panel().setEstimate(kTraX + k, false);
+        f.panel().setValueText(kTraX + k, known[k]);
+    }
+    std::vector<int> slots;
+    for (int slot = kTraX; slot <= kScaleXYZ; ++slot)
+        if (f.panel().row(slot).estimate) slots.push_back(slot);
+    return slots;
+}
+
+// The sum of |v| (`sum`) or the largest |v| of the used coordinates of an ordinary fit at the
+// parameters `p`, through TransformPoint with the rotation of `p`.
+inline double ordinaryNormAt(const JobState& job, const std::array<double, kParamCount + 1>& p, bool sum) {
+    JobState at = job;
+    at.Params = p;
+    at.RotXSeed = at.RotX(), at.RotYSeed = at.RotY(), at.RotZSeed = at.RotZ();
+    double total = 0, largest = 0;
+    for (std::int32_t k = 1; k <= at.IdenticalCount; ++k) {
+        const auto kz = static_cast<std::size_t>(k);
+        double t[3];
+        transformPoint(at, at.MCS_X[k], at.MCS_Y[k], at.MCS_Z[kz], t[0], t[1], t[2]);
+        const double o[3] = {at.OCS_X[k], at.OCS_Y[k], at.OCS_Z[kz]};
+        for (std::size_t a = 0; a < 3; ++a) {
+            if (at.UseFlags[3 * kz - 2 + a] == 0) continue;
+            total += std::fabs(t[a] - o[a]);
+            largest = std::max(largest, std::fabs(t[a] - o[a]));
+        }
+    }
+    return sum ? total : largest;
+}
+
+// A step of the estimated `slots` (translations by 1e-4 mm, the others by 1e-7, times 1, 10 or 100;
+// scale xyz moves the three axis scales) that lowers the norm of the fit the job shows by more than
+// 1e-8 of it, as text; empty where none does, as at the optimum, where no direction lowers it. Each
+// slot alone, then 2000 directions of them all drawn at random (the largest residual may fall only
+// along a direction that moves several at once). For fits the references do not cover (held
+// translations).
+inline std::string descentOf(const JobState& job, const std::vector<int>& slots, bool sum) {
+    const double here = ordinaryNormAt(job, job.Params, sum);
+    const auto lowers = [&](const std::vector<double>& step) -> std::string {
+        for (const double times : {1.0, 10.0, 100.0}) {
+            std::array<double, kParamCount + 1> p = job.Params;
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                const double h = times * step[i] * (slots[i] <= kTraZ ? 1e-4 : 1e-7);
+                if (slots[i] == kScaleXYZ) {
+                    for (int axis = kScaleX; axis <= kScaleZ; ++axis) p[static_cast<std::size_t>(axis)] += h;
+                } else {
+                    p[static_cast<std::size_t>(slots[i])] += h;
+                }
+            }
+            const double there = ordinaryNormAt(job, p, sum);
+            if (there < here * (1 - 1e-8)) {
+                std::ostringstream s;
+                s.precision(12);
+                s << "a step of " << times << " along (";
+                for (double x : step) s << x << " ";
+                s << ") lowers " << here << " to " << there;
+                return s.str();
+            }
+        }
+        return {};
+    };
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        for (const double sign : {1.0, -1.0}) {
+            std::vector<double> step(slots.size(), 0.0);
+            step[i] = sign;
+            if (std::string found = lowers(step); !found.empty()) return found;
+        }
+    std::mt19937_64 rng(5);
+    std::normal_distribution<double> g;
+    for (int k = 0; k < 2000; ++k) {
+        std::vector<double> step(slots.size());
+        double length = 0;
+        for (double& x : step) x = g(rng), length += x * x;
+        for (double& x : step) x /= std::sqrt(length);
+        if (std::string found = lowers(step); !found.empty()) return found;
+    }
+    return {};
 }
 
 // The norm of the program's R Dist fit (from the pose and R Dist it shows) and the independent
