@@ -31,12 +31,16 @@ double unwrapTowards(double angle, double reference) {
 double sigmaXyzOf(CalcSession& s) {
     CalcResults& r = s.results;
     const std::int32_t u = determinedUnknowns(r);
-    if (r.DistanceRowCount > 0)
-        r.HasRedundancy =
-            calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, r.S0, r.Sx, r.Sy, r.Sz);
-    else
-        r.HasRedundancy =
-            calculateSigma(r.Residuals, r.Weights, u, r.ObservationCount, r.S0, r.Sx, r.Sy, r.Sz);
+    if (r.DistanceRowCount > 0) {
+        // A run of the R Dist mode: its sigma xyz is √3·s0 of the distances, as the calculation shows
+        // it once the distance residuals are spread into x, y, z rows (calculateSigmaDistanceTriples),
+        // whatever the rows' directions. The axis sigmas are taken only then.
+        r.HasRedundancy = calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, r.S0);
+        r.Sx = r.Sy = r.Sz = 0.0;
+        s.job.SigmaXyz = std::sqrt(3.0) * r.S0;
+        return s.job.SigmaXyz;
+    }
+    r.HasRedundancy = calculateSigma(r.Residuals, r.Weights, u, r.ObservationCount, r.S0, r.Sx, r.Sy, r.Sz);
     s.job.SigmaXyz = std::sqrt(r.Sx * r.Sx + r.Sy * r.Sy + r.Sz * r.Sz);
     return s.job.SigmaXyz;
 }

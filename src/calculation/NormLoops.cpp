@@ -56,6 +56,14 @@ std::string notConverged(const char* loop, std::int32_t cap, std::int32_t best) 
     return text + "best step, step " + std::to_string(best) + ", is kept.";
 }
 
+// "The L1 iteration was stopped after 7 steps, ...": STOP ended the loop or its finish, and the fit
+// shown is where it stood, not the norm's optimum.
+std::string stoppedEarly(const char* loop, std::int32_t steps) {
+    return std::string("The ") + loop + " iteration was stopped after " +
+           countedNoun(steps, "step", "steps") +
+           ", before it had reached the optimum of its norm; the solution of its last step is kept.";
+}
+
 // "The L1 iteration ended at step 7, whose solve failed: <why> The solution of step 5, the best it
 // reached, is kept."
 std::string endedAtStep(const char* loop, std::int32_t step, const NumericError& e, const std::string& kept) {
@@ -248,7 +256,10 @@ CalcStatus runL1Loop(CalcSession& s) {
         const double change = std::fabs(previous - sum);
         s.setPanel(7, "d[v]: " + generalText(job.LengthFactor * change));
         s.setPanel(6, "L1 Iterationen: " + std::to_string(iteration));
-        if (job.StopFlag) return CalcStatus::Stopped;
+        if (job.StopFlag) {
+            s.message(stoppedEarly("L1", iteration));
+            return CalcStatus::Stopped;
+        }
         if (change < res.NormTolerance) break;
         if (change < kHandOverShare * sum) break;  // a large job: the finish takes it on from here
         if (iteration >= s.loopCap) {
@@ -278,7 +289,10 @@ CalcStatus runL1Loop(CalcSession& s) {
     splitAtTheParameters(s);
     // The weights left are those the loop computes from the residuals of the solution it ends with.
     reweigh(res, obs);
-    if (finish.stopped) return CalcStatus::Stopped;
+    if (finish.stopped) {
+        s.message(stoppedEarly("L1", iteration));
+        return CalcStatus::Stopped;
+    }
     if (!finish.settled) s.message(notConverged("L1", s.loopCap, s.loopCap));
     return CalcStatus::Solved;
 }
@@ -406,6 +420,7 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     if (status == CalcStatus::Stopped) {
         residualsAtTheParameters(s);
         showVmax(s, extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0}).vmax, iteration);
+        s.message(stoppedEarly("minimax", iteration));
         return status;
     }
 
@@ -425,7 +440,10 @@ CalcStatus runMinimaxLoop(CalcSession& s) {
     residualsAtTheParameters(s);
     splitAtTheParameters(s);
     showVmax(s, extremes(s, rDistMode, Extremes{-1e14, 1e11, 0, 0}).vmax, iteration);
-    if (finish.stopped) return CalcStatus::Stopped;
+    if (finish.stopped) {
+        s.message(stoppedEarly("minimax", iteration));
+        return CalcStatus::Stopped;
+    }
     if (!finish.settled) s.message(notConverged("minimax", s.loopCap, s.loopCap));
     return status;
 }

@@ -8,7 +8,8 @@
 // point and the solver reads point k's weight from row 3k: both loops then weigh points.
 // Both loops are bounded (CalcSession::loopCap steps, 1000), and so are their finishes: L1 says so when
 // the bound ends its loop, either norm when the bound ends its finish short of the optimum. Both stop on
-// STOP after the current step of the loop or the finish.
+// STOP after the current step of the loop or the finish, keep the fit where it stands and say so,
+// naming the norm and the steps taken: the fit shown is not the norm's optimum.
 //
 // The fits with several valleys (R Dist, the offset vector) take the start search once, for the
 // first solve; every later step goes on from the solution of the step before, so that the loop

@@ -286,23 +286,27 @@ void finishCalculation(CalcSession& s) {
             job.MCSt_Y.set(k, y);
             job.MCSt_Z[static_cast<std::size_t>(k)] = z;
         }
-        // s0 and the sigmas of this mode are those of the distance observations; the triples below
-        // serve the extremes and the transformed points.
-        res.HasRedundancy = calculateSigmaDistanceRows(res.Residuals, res.Weights, determinedUnknowns(res),
-                                                       res.DistanceRowCount, res.S0, res.Sx, res.Sy, res.Sz);
-        res.SigmasOfDistanceRows = true;
         // Copied first: the rows 3k-2..3k of point k hold the distance residuals of points 3k-2..3k.
         std::vector<double> d(static_cast<std::size_t>(n + 1));
         for (std::int32_t k = 1; k <= n; ++k) d[static_cast<std::size_t>(k)] = res.Residuals(k, 1);
+        // Point k's row runs from its measured point o to where the fit puts it, the point at R Dist
+        // from t on the line towards o: (t - o)·(D - R Dist) / D, with D - R Dist = -d for the
+        // solver's residual d = R Dist - D. Fitted less measured, as the rows of every other model, so
+        // that MCSt = OCS + row.
         for (std::int32_t k = 1; k <= n; ++k) {
             const auto kz = static_cast<std::size_t>(k);
             const std::array<double, 3> row = distanceResidualRow(
                 {job.MCSt_X[k] - job.OCS_X[k], job.MCSt_Y[k] - job.OCS_Y[k], job.MCSt_Z[kz] - job.OCS_Z[kz]},
-                d[kz]);
+                -d[kz]);
             for (int c = 0; c < 3; ++c)
                 res.Residuals(3 * k - 2 + c, 1) =
                     checkedFinite(row[static_cast<std::size_t>(c)], "the residuals");
         }
+        // s0 is that of the distance observations; the axis sigmas are those of the x, y and z parts
+        // of the rows just written.
+        res.HasRedundancy = calculateSigmaDistanceTriples(res.Residuals, res.Weights, determinedUnknowns(res),
+                                                          n, res.S0, res.Sx, res.Sy, res.Sz);
+        res.SigmasOfDistanceRows = true;
         res.DistanceRowCount = 0;
     }
 

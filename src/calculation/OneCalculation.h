@@ -43,16 +43,17 @@ std::string angleSplitMessage(double rotY);
 // solve leaves open are named in one message after it (openValuesMessage).
 CalcStatus calculateOnce(CalcSession& s);
 
-// The x, y, z residual row of a point in the R Dist mode: its distance residual d spread along its
-// direction toPoint = t - o (the transformed MCS point less its OCS point) as (t - o)·d / |t - o|, a
-// vector of length |d|. The spread as once written, (t - o)·d / (R Dist + d), has length |d| only
-// where d is counted as D - R Dist (D = |t - o|); with the solver's residual d = R Dist - D it is
-// D·|d| / (2·R Dist - D) long, too short for a point nearer than R Dist and without bound as D nears
-// 2·R Dist, and the x, y, z statistics, the largest 3D residual, the transformed points and the
-// exports took that length. Both give the same direction and sign where |d| is small against R Dist.
-// A point at its OCS position (t = o) has no direction: its residual is shared equally by x, y and
-// z, (d, d, d) / √3, so that the row keeps the residual's length (the statistics and the largest 3D
-// residual count it) and no axis takes it alone. d = 0 gives the zero row.
+// The x, y, z residual row of a point in the R Dist mode: the vector of signed length `d` along its
+// direction toPoint = t - o (the transformed MCS point less its OCS point), (t - o)·d / |t - o|. The
+// calculation passes d = D - R Dist (D = |t - o|), so that OCS + row is the point at R Dist from t
+// towards o, where the fit puts the measured point: fitted less measured, as in every other model.
+// Earlier versions spread the solver's residual d = R Dist - D itself, as (t - o)·d / (R Dist + d) and
+// then as (t - o)·d / D: both rows pointed the other way, away from where the fit puts the point (OCS
+// + row was its mirror image about o, 2·D - R Dist from t, with the second), and the first was
+// D·|d| / (2·R Dist - D) long. A point at its OCS position (t = o) has no direction: its residual is
+// shared equally by x, y and z, (d, d, d) / √3, so that the row keeps the residual's length (the
+// statistics and the largest 3D residual count it) and no axis takes it alone. d = 0 gives the zero
+// row.
 std::array<double, 3> distanceResidualRow(const std::array<double, 3>& toPoint, double d);
 
 // Steps 11 to 15 after a solve: "...ready", preferSmallerRotations, the value boxes, the offset vector in the

@@ -27,11 +27,23 @@ namespace kal {
 bool calculateSigma(const Matrix& v, const Matrix& P, std::int32_t nU, std::int32_t nObs, double& s0,
                     double& sx, double& sy, double& sz);
 
-// The same for the R Dist mode, where rows 1..n of v hold one distance residual per identical point
-// and point k weighs P(3k) (its z weight, which the solver gives all three of its rows): the
-// formulas above over the n distance rows only (ΣP, r and p_axis too), the other rows holding no
-// observations (CalcSigmaDistanceRows).
-bool calculateSigmaDistanceRows(const Matrix& v, const Matrix& P, std::int32_t nU, std::int32_t n, double& s0,
-                                double& sx, double& sy, double& sz);
+// s0 of the R Dist mode, where rows 1..n of v hold one distance residual per identical point and
+// point k weighs P(3k) (its z weight, which the solver gives all three of its rows): √(vᵀPv / r) over
+// the n distance rows only, r = Σ_k P(3k) − nU, the other rows holding no observations. False, and
+// s0 = 0, where r is not positive (CalcSigmaDistanceRows).
+bool calculateSigmaDistanceRows(const Matrix& v, const Matrix& P, std::int32_t nU, std::int32_t n,
+                                double& s0);
+
+// The sigmas of the R Dist mode once each distance residual is spread into its point's x, y, z rows
+// (rows 3k−2..3k of v, a row as long as the distance residual, each of the point's weight P(3k)).
+// s0 is that of the distances (the rows' squares add up to the distance's square), over the
+// redundancy r = Σ_k P(3k) − nU of the n distance observations. Each axis sigma is taken from the x,
+// y or z parts of the rows as shown, its weighted square sum over its share of that redundancy, r/3
+// (every point weighs the same in the three axes): a point whose residual lies along x shows in sigma
+// x, and the axis sigmas do not depend on the points' order or names (sigmas over the distance rows
+// 1, 4, 7, … belonged to every third point, not to an axis). sx² + sy² + sz² = 3·s0², so sigma xyz
+// stays √3·s0. False, and all four 0, where r is not positive.
+bool calculateSigmaDistanceTriples(const Matrix& v, const Matrix& P, std::int32_t nU, std::int32_t n,
+                                   double& s0, double& sx, double& sy, double& sz);
 
 }  // namespace kal

@@ -30,26 +30,35 @@ struct AxisExtremes {
 StatisticsDisplay computeStatistics(const CalcResults& r, PrevStats& prev) {
     StatisticsDisplay d;
     const std::int32_t u = determinedUnknowns(r);
-    if (r.SigmasOfDistanceRows)
+    // Distance residuals not yet spread into x, y, z rows have no axes: s0 and sigma xyz (√3·s0, as
+    // calculateSigmaDistanceTriples gives it whatever the rows' directions), no axis sigma.
+    bool axes = true;
+    double sigmaXyz = 0.0;
+    if (r.SigmasOfDistanceRows) {
         d.S0 = r.S0, d.Sx = r.Sx, d.Sy = r.Sy, d.Sz = r.Sz, d.redundant = r.HasRedundancy;
-    else if (r.DistanceRowCount > 0)
-        d.redundant =
-            calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, d.S0, d.Sx, d.Sy, d.Sz);
-    else
+    } else if (r.DistanceRowCount > 0) {
+        d.redundant = calculateSigmaDistanceRows(r.Residuals, r.Weights, u, r.DistanceRowCount, d.S0);
+        sigmaXyz = std::sqrt(3.0) * d.S0;
+        axes = false;
+    } else {
         d.redundant = calculateSigma(r.Residuals, r.Weights, u, r.ObservationCount, d.S0, d.Sx, d.Sy, d.Sz);
+    }
+    if (axes) sigmaXyz = std::sqrt(d.Sx * d.Sx + d.Sy * d.Sy + d.Sz * d.Sz);
 
     auto show = [&](int q, double value) {
         d.value[static_cast<std::size_t>(q)] = value;
         d.arrow[static_cast<std::size_t>(q)] = compareArrow(value, prev.value[static_cast<std::size_t>(q)]);
     };
-    const double sigmaXyz = std::sqrt(d.Sx * d.Sx + d.Sy * d.Sy + d.Sz * d.Sz);
     show(kStatSigmaXyz, sigmaXyz);
     show(kStatS0, d.S0);
-    show(kStatSx, d.Sx);
-    show(kStatSy, d.Sy);
-    show(kStatSz, d.Sz);
+    if (axes) {
+        show(kStatSx, d.Sx);
+        show(kStatSy, d.Sy);
+        show(kStatSz, d.Sz);
+    }
     for (int q : {kStatSigmaXyz, kStatS0, kStatSx, kStatSy, kStatSz})
-        prev.value[static_cast<std::size_t>(q)] = *d.value[static_cast<std::size_t>(q)];
+        if (d.value[static_cast<std::size_t>(q)])
+            prev.value[static_cast<std::size_t>(q)] = *d.value[static_cast<std::size_t>(q)];
 
     std::array<AxisExtremes, 3> axis;
     std::optional<double> maxXyz;

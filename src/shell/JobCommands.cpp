@@ -55,18 +55,8 @@ bool JobCommands::refuseWithoutData() {
     return true;
 }
 
-SaveOutcome JobCommands::askToSaveChangedJob() {
-    const platform::Answer answer = askJobChangedQuestion(prompter_, job_.CurrentJobFile);
-    if (answer == platform::Answer::Cancel) return SaveOutcome::Cancelled;
-    if (answer != platform::Answer::Yes) return SaveOutcome::Declined;
-    bool saved = job_.CurrentJobFile == kUntitledJobFile
-                     ? saveJobAsCommand()
-                     : !refuseWithoutData() && saveJobAt(job_.CurrentJobFile);
-    return saved ? SaveOutcome::Saved : SaveOutcome::NotSaved;
-}
-
 void JobCommands::newJob() {
-    if (hasChangesToSave(job_) && !jobMayBeGivenUp(askToSaveChangedJob())) return;
+    if (!mayGiveUpJob(job_, prompter_, *this)) return;
     std::string name = showFileDialog(dialogs_, job_, settings_, kDialogSave, "New File ", kJobFilter,
                                       job_.LastDialogFolder, "tfo");
     if (name.empty()) return;
@@ -82,7 +72,7 @@ void JobCommands::newJob() {
 }
 
 void JobCommands::openJobChosen() {
-    if (hasChangesToSave(job_) && !jobMayBeGivenUp(askToSaveChangedJob())) return;
+    if (!mayGiveUpJob(job_, prompter_, *this)) return;
     std::string name;
     {
         window_.setBusy(true);
@@ -117,11 +107,9 @@ void JobCommands::openRecentFile(int slot) {
     if (slot < 1 || slot > 4 || job_.RecentFiles[static_cast<std::size_t>(slot)].empty()) return;
     // The entry the user clicked, taken before a save reorders the list.
     const std::string path = job_.RecentFiles[static_cast<std::size_t>(slot)];
-    if (hasChangesToSave(job_) && !jobMayBeGivenUp(askToSaveChangedJob())) return;
+    if (!mayGiveUpJob(job_, prompter_, *this)) return;
     openJobAt(path);
 }
-
-bool JobCommands::queryClose() { return !hasChangesToSave(job_) || jobMayBeGivenUp(askToSaveChangedJob()); }
 
 void JobCommands::pushRecentFile() {
     const std::string& name = job_.CurrentJobFile;

@@ -32,18 +32,6 @@ class JobWindow {
     virtual void setBusy(bool busy) = 0;    // hourglass pointer on the main window
 };
 
-enum class SaveOutcome {
-    Saved,      // the user said Yes and the job was written
-    Declined,   // the user said No: the job may be given up
-    NotSaved,   // the user said Yes but no file was written: the caller must stop
-    Cancelled,  // the user left the question by Escape or its close box: the caller must stop
-};
-
-// Whether the changed job may be given up after the question: after No or a save that happened.
-inline bool jobMayBeGivenUp(SaveOutcome outcome) {
-    return outcome == SaveOutcome::Saved || outcome == SaveOutcome::Declined;
-}
-
 class JobCommands : public JobFileCommands {
   public:
     JobCommands(JobState& job, platform::Prompter& prompter, platform::FileDialogs& dialogs,
@@ -63,15 +51,6 @@ class JobCommands : public JobFileCommands {
     bool saveJobAsCommand();  // true when the job was written (MenuFileSaveAs_Click)
     // A recent-file entry, by slot 1..4; an empty slot does nothing (its entry is disabled).
     void openRecentFile(int slot);
-    // The shut-down's question: true when the program may close (Exit and the close box). A
-    // changed job is offered for saving; a Yes whose save did not happen, and a question left by
-    // Escape or its close box, keep the program open.
-    bool queryClose();
-
-    // Asks whether to save the changed job and saves it on Yes (JobChanged). Yes and No are its
-    // buttons; Escape and its close box cancel.
-    SaveOutcome askToSaveChangedJob();
-
     // ---- The job file ----
     // Writes the job to `path` atomically; then the recent files, JobDirty false, a refresh (SaveFileAs).
     // False (after a message saying why) when nothing was written.

@@ -76,6 +76,21 @@ platform::Answer askJobChangedQuestion(platform::Prompter& prompter, const std::
                             platform::kProgramName, platform::Icon::Question);
 }
 
+bool mayGiveUpJob(const JobState& job, platform::Prompter& prompter, JobFileCommands& jobFiles) {
+    if (!hasChangesToSave(job)) return true;
+    const platform::Answer a = askJobChangedQuestion(prompter, job.CurrentJobFile);
+    if (a == platform::Answer::Cancel) return false;  // left without an answer: nothing is given up
+    if (a != platform::Answer::Yes) return true;
+    bool saved = false;
+    try {
+        saved = jobFiles.saveJob();
+    } catch (const std::exception& e) {
+        prompter.message("The job could not be saved:\r\n" + std::string(e.what()), platform::Buttons::Ok, {},
+                         platform::Icon::Critical);
+    }
+    return saved;  // after a "Yes" the job is not given up unsaved
+}
+
 StartUp::StartUp(JobState& job, StartUpHost& host, JobFileCommands& jobFiles, platform::Prompter& prompter,
                  const platform::SystemInfo& system, EnvironmentLookup environment)
     : job_(job),
@@ -173,20 +188,7 @@ void StartUp::settingsFile() {
 }
 
 bool StartUp::shutDown() {
-    if (hasChangesToSave(job_)) {
-        const platform::Answer a = askJobChangedQuestion(prompter_, job_.CurrentJobFile);
-        if (a == platform::Answer::Cancel) return false;  // left without an answer: nothing is given up
-        if (a == platform::Answer::Yes) {
-            bool saved = false;
-            try {
-                saved = jobFiles_.saveJob();
-            } catch (const std::exception& e) {
-                prompter_.message("The job could not be saved:\r\n" + std::string(e.what()),
-                                  platform::Buttons::Ok, {}, platform::Icon::Critical);
-            }
-            if (!saved) return false;  // the job is not given up unsaved after a "Yes"
-        }
-    }
+    if (!mayGiveUpJob(job_, prompter_, jobFiles_)) return false;
     host_.closeAllWindows();
     writeDefaultView();
     return true;

@@ -54,6 +54,13 @@ std::string jobChangedQuestion(const std::string& currentJobFile);
 // answer Cancel: leaving the question gives up nothing.
 platform::Answer askJobChangedQuestion(platform::Prompter& prompter, const std::string& currentJobFile);
 
+// The one place that decides whether the job may be given up, for New, Open, a recent file, Exit and
+// the close box alike (JobChanged): true at once where it has no changes to save; otherwise the
+// question above, whose Yes saves through `jobFiles` (a save that throws is told), and true after No
+// or a save that happened. A Yes whose save did not happen, and the question left by Escape or its
+// close box, give up nothing: false.
+bool mayGiveUpJob(const JobState& job, platform::Prompter& prompter, JobFileCommands& jobFiles);
+
 class StartUp {
   public:
     StartUp(JobState& job, StartUpHost& host, JobFileCommands& jobFiles, platform::Prompter& prompter,

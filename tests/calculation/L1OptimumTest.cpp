@@ -144,9 +144,11 @@ TEST(L1Optimum, SwitchedOffObservationsTakeNoPartAndHeldValuesKeepTheirs) {
 
 // The models whose fit has several valleys end at their optimum too, with no message: R Dist (points
 // on spheres about their transformed MCS points, one of them off) and the offset vector (robot poses,
-// one off by 2 mm).
+// one off by 2 mm). On the R Dist job of seed 45 the finish goes on along a step its region held back:
+// it keeps the last place where the sum still fell (one further that no longer lowers it, kept, ended
+// the fit 1 % above the optimum).
 TEST(L1Optimum, RDistAndOffsetVectorFitsEndAtTheirOptimumWithoutAMessage) {
-    for (const std::uint64_t seed : {31u, 32u}) {
+    for (const std::uint64_t seed : {31u, 32u, 45u}) {
         SCOPED_TRACE(seed);
         SyntheticRecipe recipe;
         recipe.points = 10 + static_cast<std::int32_t>(seed % 3) * 4;
@@ -171,6 +173,25 @@ TEST(L1Optimum, RDistAndOffsetVectorFitsEndAtTheirOptimumWithoutAMessage) {
         const CalcStatus status = f.calculate();
         EXPECT_EQ(faultOf(f, status, referenceDataOf(f.job, false, true)), "");
     }
+}
+
+// Coordinates negative in every row, with 6 and 7 parameters, and with the translations held (their
+// columns stand at the points themselves then, not at the points' centroid, and the scale's column is
+// negative in every row): each column of the finish's programme is scaled by the most it moves a
+// point, |A|, whatever the signs of its entries. A size taken from the signed entries is 0 there, and
+// the scale stays where the loop left it, short of the optimum.
+TEST(L1Optimum, AJobWithNegativeCoordinatesInEveryRowEndsAtItsOptimum) {
+    for (const bool scale : {false, true}) {
+        SCOPED_TRACE(scale ? "7 parameters" : "6 parameters");
+        CalculationFixture f(negativeCoordinatesJob(scale ? 1.0003 : 1.0));
+        const CalcStatus status = l1On(f, scale).calculate();
+        EXPECT_EQ(faultOf(f, status, referenceDataOf(f.job, scale)), "");
+    }
+    CalculationFixture held(negativeCoordinatesJob(1.0003));
+    const std::vector<int> slots = holdTranslations(l1On(held, true));
+    ASSERT_EQ(held.calculate(), CalcStatus::Solved);
+    EXPECT_TRUE(held.prompter.texts().empty()) << ::testing::PrintToString(held.prompter.texts());
+    EXPECT_EQ(descentOf(held.job, slots, true), "");
 }
 
 }  // namespace

@@ -193,5 +193,29 @@ TEST(MinimaxOptimum, ASettledMinimaxFitSaysNothing) {
     }
 }
 
+// Coordinates negative in every row, with 6 and 7 parameters, and with the translations held (their
+// columns stand at the points themselves then, not at the points' centroid, and the scale's column is
+// negative in every row): each column of the finish's programme is scaled by the most it moves a
+// point, |A|, whatever the signs of its entries. A size taken from the signed entries is 0 there, and
+// the scale stays where the loop left it, short of the optimum.
+TEST(MinimaxOptimum, AJobWithNegativeCoordinatesInEveryRowEndsAtItsOptimum) {
+    for (const bool scale : {false, true}) {
+        SCOPED_TRACE(scale ? "7 parameters" : "6 parameters");
+        CalculationFixture f(negativeCoordinatesJob(scale ? 1.0003 : 1.0));
+        ASSERT_EQ(minimaxOn(f, scale).calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        const MinimaxData d = referenceDataOf(f.job, scale);
+        const MinimaxReference ref = referenceMinimax(d);
+        ASSERT_TRUE(ref.certified);
+        const auto optimum = static_cast<double>(ref.value);
+        EXPECT_NEAR(programLargest(f.job, d), optimum, 1e-6 * optimum);
+    }
+    CalculationFixture held(negativeCoordinatesJob(1.0003));
+    const std::vector<int> slots = holdTranslations(minimaxOn(held, true));
+    ASSERT_EQ(held.calculate(), CalcStatus::Solved);
+    EXPECT_TRUE(held.prompter.texts().empty()) << ::testing::PrintToString(held.prompter.texts());
+    EXPECT_EQ(descentOf(held.job, slots, false), "");
+}
+
 }  // namespace
 }  // namespace kal

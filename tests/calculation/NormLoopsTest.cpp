@@ -79,7 +79,65 @@ TEST(RunL1Loop, StopsAtItsBoundWithAMessage) {
     EXPECT_EQ(f.progress.panels[6], "L1 Iterationen: 2");
 }
 
-TEST(RunL1Loop, StopEndsTheLoopAfterTheCurrentStep) {
+// The finish that takes the loop's solution on to the L1 optimum is bounded as the loop is: where its
+// bound ends it short of the optimum, the calculation says so (the loop's own bound was tested, the
+// finish's was not). Residuals of some micrometres end the loop by its own rule (a change of its sum
+// below 0.001 mm) at its second step, and with 12 parameters the finish takes more steps than that;
+// bounded at the loop's steps, the loop still ends by its own rule and the finish meets the bound.
+TEST(RunL1Loop, AFinishThatMeetsItsBoundSaysItDidNotConverge) {
+    SyntheticRecipe recipe;
+    recipe.points = 20;
+    recipe.noise = 1e-5;
+    const auto twelve = [](CalculationFixture& f) {
+        f.panel().selectPreset(Preset::TwelveParameter);
+        f.panel().selectNorm(kNormL1);
+    };
+    // The steps of the loop (each after a solve, which writes panel 1) and the last step counted.
+    struct Counted {
+        int loop = 0, last = 0;
+    };
+    const auto count = [](CalculationFixture& f, Counted& c) {
+        bool solved = false;
+        f.progress.onPanel = [&c, solved](int panel, const std::string& text) mutable {
+            if (panel == 1) solved = true;
+            if (panel != 6 || text.rfind("L1 Iterationen: ", 0) != 0) return;
+            const int step = std::stoi(text.substr(16));
+            if (solved) c.loop = step;
+            c.last = step;
+            solved = false;
+        };
+    };
+    Counted free;
+    {
+        CalculationFixture f(recipe);
+        twelve(f);
+        count(f, free);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        ASSERT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+    }
+    const int cap = free.loop;
+    ASSERT_LT(cap, free.last - free.loop) << "the finish takes no more steps than the loop";
+    CalculationFixture f(recipe);
+    f.flow->setLoopCap(cap);
+    twelve(f);
+    Counted bounded;
+    count(f, bounded);
+    EXPECT_EQ(f.calculate(), CalcStatus::Solved);
+    EXPECT_EQ(bounded.loop, cap);  // the loop ended by its own rule, not at the bound
+    EXPECT_EQ(f.prompter.texts(),
+              std::vector<std::string>{"The L1 iteration did not converge within " + std::to_string(cap) +
+                                       " steps; the solution of its last step is kept."});
+}
+
+// The message a stopped L1 or minimax fit leaves: the fit shown is not at its norm's optimum. A
+// stopped fit said nothing and its status read "...ready", as if it had settled.
+std::string stoppedMessage(const std::string& norm, const std::string& panelText) {
+    const std::string steps = panelText.substr(panelText.rfind(' ') + 1);
+    return "The " + norm + " iteration was stopped after " + steps + (steps == "1" ? " step" : " steps") +
+           ", before it had reached the optimum of its norm; the solution of its last step is kept.";
+}
+
+TEST(RunL1Loop, StopEndsTheLoopAfterTheCurrentStepAndSaysSo) {
     CalculationFixture f(withOutliers());
     f.panel().selectNorm(kNormL1);
     f.progress.onPanel = [&](int panel, const std::string& text) {
@@ -87,15 +145,19 @@ TEST(RunL1Loop, StopEndsTheLoopAfterTheCurrentStep) {
     };
     EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
     EXPECT_EQ(f.progress.panels[6], "L1 Iterationen: 3");
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{
+                                      "The L1 iteration was stopped after 3 steps, before it had reached the "
+                                      "optimum of its norm; the solution of its last step is kept."});
     EXPECT_FALSE(f.job.StopFlag);        // cleared for the next calculation
     EXPECT_EQ(f.windows.formThings, 1);  // a stopped calculation still shows its results
 }
 
 // STOP during the finish that takes the loop's solution on to the optimum ends it after its current
-// step: the calculation ends Stopped, says nothing, and shows the residuals of the parameters it ends
-// with. A step of the finish is one the status bar counts without a solve before it (the solver writes
-// its iteration into panel 1); on 2000 points the loop hands over early and the finish takes steps.
-TEST(RunL1Loop, StopEndsTheFinishAfterItsCurrentStep) {
+// step: the calculation ends Stopped, says so with the steps the status bar counted, and shows the
+// residuals of the parameters it ends with. A step of the finish is one the status bar counts without
+// a solve before it (the solver writes its iteration into panel 1); on 2000 points the loop hands over
+// early and the finish takes steps.
+TEST(RunL1Loop, StopEndsTheFinishAfterItsCurrentStepAndSaysSo) {
     SyntheticRecipe recipe;
     recipe.points = 2000;
     recipe.noise = 0.05;
@@ -116,7 +178,7 @@ TEST(RunL1Loop, StopEndsTheFinishAfterItsCurrentStep) {
     EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
     ASSERT_FALSE(stoppedAt.empty());
     EXPECT_EQ(f.progress.panels[6], stoppedAt);
-    EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{stoppedMessage("L1", stoppedAt)});
     EXPECT_FALSE(f.job.StopFlag);
     JobState shown = f.job;
     shown.RotXSeed = shown.RotX(), shown.RotYSeed = shown.RotY(), shown.RotZSeed = shown.RotZ();
@@ -224,10 +286,10 @@ TEST(RunMinimaxLoop, LeavesTheWeightsOfItsSolutionWithSwitchedOffObservationsAtZ
 }
 
 // STOP ends the reweighting loop after its current step (the undo and the last solve still run), or
-// the finish after its current step: the calculation ends Stopped, says nothing, and shows the
-// residuals of the parameters it ends with. With the loop bounded at 3 steps, step 2 is the loop's and
-// any step from 4 on the finish's.
-TEST(RunMinimaxLoop, StopEndsTheLoopOrItsFinishAfterTheCurrentStep) {
+// the finish after its current step: the calculation ends Stopped, says so with the steps the status
+// bar counted, and shows the residuals of the parameters it ends with. With the loop bounded at 3
+// steps, step 2 is the loop's and any step from 4 on the finish's.
+TEST(RunMinimaxLoop, StopEndsTheLoopOrItsFinishAfterTheCurrentStepAndSaysSo) {
     for (const int from : {2, 4}) {
         SCOPED_TRACE(from);
         CalculationFixture f(withOutliers());
@@ -242,7 +304,7 @@ TEST(RunMinimaxLoop, StopEndsTheLoopOrItsFinishAfterTheCurrentStep) {
             f.flow->requestStop();
         };
         EXPECT_EQ(f.calculate(), CalcStatus::Stopped);
-        EXPECT_TRUE(f.prompter.texts().empty()) << ::testing::PrintToString(f.prompter.texts());
+        EXPECT_EQ(f.prompter.texts(), std::vector<std::string>{stoppedMessage("minimax", stoppedAt)});
         EXPECT_EQ(f.progress.panels[6], stoppedAt);
         EXPECT_FALSE(f.job.StopFlag);
         JobState shown = f.job;

@@ -338,7 +338,8 @@ void onSpheresOf(JobState& job, const std::vector<double>& radius) {
 
 // What the x, y, z rows of an R Dist calculation must hold for point k: the distance residual
 // d = R Dist - D at the shown parameters (D the distance of the OCS point from the transformed MCS
-// point t) spread along t - o, v = (t - o)·d / D, of length |d|; and MCSt = o + v. Returns |d|.
+// point t) spread along t - o as the step from o to the point at R Dist from t, v = (t - o)·(D - R
+// Dist) / D, of length |d|; and MCSt = o + v. Returns |d|.
 double expectDistanceRow(const CalculationFixture& f, std::int32_t k) {
     const auto kz = static_cast<std::size_t>(k);
     double t[3];
@@ -347,7 +348,7 @@ double expectDistanceRow(const CalculationFixture& f, std::int32_t k) {
     const double D = std::hypot(t[0] - o[0], t[1] - o[1], t[2] - o[2]);
     const double d = f.job.Params[kRDist] - D;
     const double v[3] = {f.residual(3 * k - 2), f.residual(3 * k - 1), f.residual(3 * k)};
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(v[c], (t[c] - o[c]) * d / D, 1e-6) << "point " << k;
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(v[c], (t[c] - o[c]) * -d / D, 1e-6) << "point " << k;
     EXPECT_NEAR(std::hypot(v[0], v[1], v[2]), std::fabs(d), 1e-6) << "point " << k;
     EXPECT_NEAR(f.job.MCSt_X[k], o[0] + v[0], 1e-9);
     EXPECT_NEAR(f.job.MCSt_Y[k], o[1] + v[1], 1e-9);

@@ -497,19 +497,16 @@ TEST(SolveLeastSquares, RDistSigmasWeighEachPointByItsZFlag) {
     for (int r = 4; r <= 6; ++r) EXPECT_EQ(h.results.Weights(r, 1), 1.0) << r;
     for (int r = 13; r <= 15; ++r) EXPECT_EQ(h.results.Weights(r, 1), 0.0) << r;
     EXPECT_GT(std::fabs(h.results.Residuals(5, 1)), 2.5);
-    double s0, sx, sy, sz;
+    double s0;
     const std::int32_t u = 7;
-    ASSERT_TRUE(calculateSigmaDistanceRows(h.results.Residuals, h.results.Weights, u, n, s0, sx, sy, sz));
-    double vv = 0, vx = 0;
+    ASSERT_TRUE(calculateSigmaDistanceRows(h.results.Residuals, h.results.Weights, u, n, s0));
+    double vv = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
         if (i == 5) continue;
         vv += h.results.Residuals(i, 1) * h.results.Residuals(i, 1);
-        if (i % 3 == 1) vx += h.results.Residuals(i, 1) * h.results.Residuals(i, 1);
     }
-    // The redundancy: n - 1 used distances less 7 unknowns; sigma x takes the share of its five
-    // used rows 1, 4, 7, 10, 13.
+    // The redundancy: n - 1 used distances less 7 unknowns.
     EXPECT_DOUBLE_EQ(s0, std::sqrt(vv / (n - 1 - u)));
-    EXPECT_DOUBLE_EQ(sx, std::sqrt(vx / ((n - 1 - u) * 5.0 / (n - 1))));
     EXPECT_LT(s0, 0.05);
 }
 

@@ -153,7 +153,7 @@ TEST(SolveLeastSquares, RecoversKnownParametersFromExactData) {
         double s0, sx, sy, sz;
         if (h.results.DistanceRowCount > 0)
             calculateSigmaDistanceRows(h.results.Residuals, h.results.Weights, h.results.UnknownCount,
-                                       h.results.DistanceRowCount, s0, sx, sy, sz);
+                                       h.results.DistanceRowCount, s0);
         else
             calculateSigma(h.results.Residuals, h.results.Weights, h.results.UnknownCount,
                            h.results.ObservationCount, s0, sx, sy, sz);

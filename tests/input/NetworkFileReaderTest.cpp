@@ -68,6 +68,11 @@ TEST(NetworkFileReader, DamagedFilesAreRefusedWithTheirRow) {
         {"no END", "Theodolite\nS1 0 0 0\nc\n", 0, "the section \"Theodolite\" does not end with \"END\""},
         {"short station", "Theodolite\nS1 0 0\nc\nEND\n", 2,
          "In Row 2 there are only 3 values; 4 are expected"},
+        // The counts at 1 and 0 take the verb's and the noun's own number.
+        {"station name alone", "Theodolite\nS1\nc\nEND\n", 2,
+         "In Row 2 there is only 1 value; 4 are expected"},
+        {"empty station line", "Theodolite\n\nc\nEND\n", 2,
+         "In Row 2 there are only 0 values; 4 are expected"},
         {"bad number", "Theodolite\nEND\nObject Points\nEND\nDistances\nA B 1x\nEND\n", 6,
          "the value \"1x\" is not a number"},
     };

@@ -288,6 +288,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 j.BuendelBeob[i][2] = "nowhere";
                     },
                     "100", "\"P2\" is measured from 2 stations only"},
+        // The counts at 1 and 0 take the noun's own number.
+        RefusalCase{"PointSeenByOne", 5, 10,
+                    [](JobState& j) {
+                        for (std::size_t i = 1; i < j.BuendelBeob.size(); ++i)
+                            if (j.BuendelBeob[i][2] == "P2" && j.BuendelBeob[i][1] != "S3")
+                                j.BuendelBeob[i][2] = "nowhere";
+                    },
+                    "100", "\"P2\" is measured from 1 station only;"},
+        RefusalCase{"PointSeenByNone", 5, 10,
+                    [](JobState& j) {
+                        for (std::size_t i = 1; i < j.BuendelBeob.size(); ++i)
+                            if (j.BuendelBeob[i][2] == "P2") j.BuendelBeob[i][2] = "nowhere";
+                    },
+                    "100", "\"P2\" is measured from 0 stations only;"},
         RefusalCase{"RepeatedPoint", 5, 10, [](JobState& j) { j.BuendelPunkt[7] = "P3"; }, "100",
                     "\"P3\" is given twice (points 3 and 7)"},
         RefusalCase{"RepeatedStation", 5, 10, [](JobState& j) { j.BuendelStation[4] = "S2"; }, "100",

@@ -118,8 +118,9 @@ TEST(ResidualStatistics, SigmaXyzIsBuiltFromAllThreeAxisSigmas) {
     EXPECT_NEAR(prev.value[kStatSigmaXyz], 3.0, 1e-6);
 }
 
-// In the R Dist mode each point is one distance observation: s0 is that of the distances, not of
-// the x, y, z triples the calculation spreads them into for the extremes.
+// In the R Dist mode each point is one distance observation: s0 is that of the distances, over their
+// redundancy; the axis sigmas are those of the x, y, z parts of the rows the calculation spreads the
+// distances into (each over a third of that redundancy), not of the distances of every third point.
 TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
     testing::SyntheticRecipe recipe;
     recipe.points = 8;
@@ -141,23 +142,22 @@ TEST(ResidualStatistics, RDistModeShowsTheSigmasOfTheDistanceObservations) {
         const double D = std::hypot(t[0] - f.job.OCS_X[k], t[1] - f.job.OCS_Y[k],
                                     t[2] - f.job.OCS_Z[static_cast<std::size_t>(k)]);
         sumSquares += (f.job.RDist() - D) * (f.job.RDist() - D);
-        axisSquares[(k - 1) % 3] += (f.job.RDist() - D) * (f.job.RDist() - D);
+        const double o[3] = {f.job.OCS_X[k], f.job.OCS_Y[k], f.job.OCS_Z[static_cast<std::size_t>(k)]};
+        for (int a = 0; a < 3; ++a) {
+            const double part = (t[a] - o[a]) * (D - f.job.RDist()) / D;
+            axisSquares[a] += part * part;
+        }
     }
     PrevStats prev;
     const StatisticsDisplay d = computeStatistics(f.results(), prev);
     // Eight distances less seven unknowns (six and R Dist).
     EXPECT_NEAR(d.S0, std::sqrt(sumSquares / (8 - 7)), 1e-6 * d.S0);
-    // The axis sigmas take the distance rows 1, 4, 7 / 2, 5, 8 / 3, 6, each over its share 3/8,
-    // 3/8 and 2/8 of that redundancy.
-    const double share[3] = {3.0 / 8, 3.0 / 8, 2.0 / 8};
     const double axis[3] = {d.Sx, d.Sy, d.Sz};
-    double xyz = 0;
     for (int a = 0; a < 3; ++a) {
-        const double expected = std::sqrt(axisSquares[a] / ((8 - 7) * share[a]));
+        const double expected = std::sqrt(axisSquares[a] / ((8 - 7) / 3.0));
         EXPECT_NEAR(axis[a], expected, 1e-6 * expected) << a;
-        xyz += expected * expected;
     }
-    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(xyz), 1e-6 * std::sqrt(xyz));
+    EXPECT_NEAR(*d.value[kStatSigmaXyz], std::sqrt(3.0) * d.S0, 1e-6 * d.S0);
     // The extremes come from the spread triples, the per-point deviations MCSt - OCS.
     EXPECT_NEAR(*d.value[kStatMaxX], f.results().Residuals(3 * d.extremePoint[kExtMaxX] - 2, 1), 1e-12);
 }

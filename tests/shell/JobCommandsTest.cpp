@@ -50,6 +50,23 @@ class FakeJobWindow : public JobWindow {
     JobState& job_;
 };
 
+// The rest of the program as the shut-down sees it: Exit and the close box end the program through
+// StartUp::shutDown, which asks the save question with the job commands as its job files.
+struct ShutDownHost : StartUpHost {
+    void setMainCaption(const std::string&) override {}
+    void showUnitNames(const std::string&, const std::string&) override {}
+    void enableMainWindow(bool) override {}
+    void refreshState() override {}
+    void showSplash() override {}
+    void closeAllWindows() override { ++windowsClosed; }
+    int windowsClosed = 0;
+};
+
+struct NoSystem : platform::SystemInfo {
+    std::string productName() const override { return "Linux"; }
+    std::string cpuArchitecture() const override { return "x86_64"; }
+};
+
 class JobCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,6 +89,15 @@ class JobCommandsTest : public ::testing::Test {
                                if (settingsFail) throw std::runtime_error("settings file is read-only");
                                for (const auto& [k, v] : keys) settings[section + "/" + k] = v;
                            });
+    }
+    // Exit or the close box, as the program wires them: true when the program closes.
+    bool exitProgram(JobCommands& c) {
+        ShutDownHost host;
+        NoSystem system;
+        StartUp startUp(job, host, c, prompter, system);
+        const bool closed = startUp.shutDown();
+        EXPECT_EQ(host.windowsClosed, closed ? 1 : 0);
+        return closed;
     }
     std::string fingerprint(const JobState& j) const {
         JobFileWriteNotes notes;
@@ -456,7 +482,7 @@ TEST_F(JobCommandsTest, ChangedJobFlowsGoOnOnlyAfterNoOrASave) {
                         c.openRecentFile(1);
                         break;
                     case Command::Exit:
-                        closed = c.queryClose();
+                        closed = exitProgram(c);
                         break;
                 }
                 EXPECT_TRUE(dialogs.exhausted());
@@ -529,7 +555,7 @@ TEST_F(JobCommandsTest, LeavingTheChangedJobQuestionByEscapeCancelsTheCommandAnd
                 case Command::Exit:
                     break;
             }
-            return cmd.queryClose();
+            return exitProgram(cmd);
         };
         const std::string before = fingerprint(job);
 
