@@ -166,10 +166,12 @@ class ParaboloidStepper {
 
     // The MCS points as they came and the scales in their unit, after an iteration (which runs on
     // the points in their own size, PointsOwnSize.h). The results' cofactors follow the scales.
-    void giveBack() {
-        if (!own_ || !own_->active()) return;
+    // False where the iteration ran on the points as they came.
+    bool giveBack() {
+        if (!own_ || !own_->active()) return false;
         own_->giveBack();
         showScalesInPointsUnit(1.0);
+        return true;
     }
 
   private:
@@ -598,8 +600,8 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     }
     // The points as they came, the scales in their unit; the transformed points and their
     // residuals from those, to the last digit.
-    stepper.giveBack();
-    transformAllMcs(job);
+    const bool givenBack = stepper.giveBack();
+    if (givenBack) transformAllMcs(job);
     const std::int32_t last = std::min(job.McsCount, job.OCS_X.upper());
     for (std::int32_t i = 1; i <= last; ++i) {
         double x, y, z;
@@ -609,7 +611,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         job.OCS_Z[at(i)] = z;
     }
     CalcResults& res = s.results;
-    for (std::int32_t k = 1; k <= std::min(job.IdenticalCount, last); ++k) {
+    for (std::int32_t k = 1; givenBack && k <= std::min(job.IdenticalCount, last); ++k) {
         if (3 * k > res.Residuals.rows()) break;
         res.Residuals(3 * k - 2, 1) = job.MCSt_X[k] - job.OCS_X[k];
         res.Residuals(3 * k - 1, 1) = job.MCSt_Y[k] - job.OCS_Y[k];

@@ -137,8 +137,10 @@ void addAxisStarts(const SurfaceFitRun& run, const std::vector<std::int32_t>& po
         }
 }
 
-}  // namespace
-
+// The size at which the points' spread matches the surface's: the root mean square distance of
+// the surface of revolution from its centroid (each segment of the profile weighed by the area of
+// the band it sweeps) over that of the points (MCS) from theirs. It follows the points' unit, as
+// their size does; 0 where either has no spread.
 double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
     if (points.empty() || profile.rows() < 2) return 0.0;
     double c[3] = {0.0, 0.0, 0.0};
@@ -168,6 +170,8 @@ double matchedSize(const Matrix& profile, const JobState& job, const std::vector
     const double size = std::sqrt(surface / spread);
     return std::isfinite(size) ? size : 0.0;
 }
+
+}  // namespace
 
 double chooseStart(SurfaceFitRun& run) {
     JobState& job = run.job();
@@ -262,11 +266,11 @@ double chooseStart(SurfaceFitRun& run) {
         if (centre > 0.0) {
             anyKept = false;
             // The fits at every size, for the refinement below.
-            struct AtSize {
+            struct SizedFit {
                 double normalised = std::numeric_limits<double>::infinity();
                 Pose fitted{};
             };
-            std::vector<AtSize> bySize;
+            std::vector<SizedFit> sizedFits;
             for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
                 const Pose sizedBase = withSize(run, base, std::ldexp(centre, k));
                 std::vector<Pose> sized;
@@ -277,7 +281,7 @@ double chooseStart(SurfaceFitRun& run) {
                     consider(start, false);
                     const double size = sizeOf(run, job.Params);
                     const double normalised = lastSum / (size * size);
-                    if (std::isfinite(lastSum)) bySize.push_back({normalised, job.Params});
+                    if (std::isfinite(lastSum)) sizedFits.push_back({normalised, job.Params});
                 }
             }
             // The size found is a factor of √2 from the points' own at most: it is fitted on the
@@ -287,12 +291,12 @@ double chooseStart(SurfaceFitRun& run) {
             // Sizes a factor of 2 apart can straddle the points' own so that neither holds the fit
             // in its valley: the few fits nearly as low as the best are each fitted with the size
             // free too, and the lowest taken.
-            std::sort(bySize.begin(), bySize.end(),
-                      [](const AtSize& a, const AtSize& b) { return a.normalised < b.normalised; });
+            std::sort(sizedFits.begin(), sizedFits.end(),
+                      [](const SizedFit& a, const SizedFit& b) { return a.normalised < b.normalised; });
             const Pose lowest = best;
-            for (std::size_t c = 0; anyKept && c < bySize.size() && c < kRefinedStarts; ++c) {
-                if (c > 0 && !(bySize[c].normalised <= kRefinedShare * bySize[0].normalised)) break;
-                const Pose from = c == 0 ? lowest : bySize[c].fitted;
+            for (std::size_t c = 0; anyKept && c < sizedFits.size() && c < kRefinedStarts; ++c) {
+                if (c > 0 && !(sizedFits[c].normalised <= kRefinedShare * sizedFits[0].normalised)) break;
+                const Pose from = c == 0 ? lowest : sizedFits[c].fitted;
                 const double size = sizeOf(run, from);
                 job.Params = from;
                 try {

@@ -21,17 +21,9 @@
 // Cost: 8 starts, and 6 at each of 13 sizes where the size is free, each at most kSampleSteps steps
 // on at most kSamplePoints points; two judgements of the size with all points, O(n·u²); a walk of
 // the sample; O(n) to take the sample.
-#include <vector>
-
 #include "calculation/SurfaceFitRun.h"
 
 namespace kal {
-
-// The size at which the points' spread matches the surface's: the root mean square distance of
-// the surface of revolution from its centroid (each segment of the profile weighed by the area of
-// the band it sweeps) over that of the MCS points `points` from theirs. It follows the points'
-// unit, as their size does; 0 where either has no spread.
-double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points);
 
 // Takes the sample (run.sample) and decides which values the starts are compared with held
 // (run.holdScales, run.shapeFree, the estimated shape angles of run.seedPose put where the
