@@ -88,7 +88,8 @@ std::string noMinimumInReach(double sigma, const char* what) {
 
 }  // namespace
 
-std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma) {
+std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma,
+                              bool heldWhereSpreadsMatch) {
     std::vector<std::string> names, partners;
     std::string scales;
     for (int slot = 1; slot <= kParamCount; ++slot) {
@@ -110,8 +111,12 @@ std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, b
                                        : "Use more points or points spread wider over the surface, or hold ";
     return "The used points cannot determine " + list + (names.size() > 1 ? " apart" : "") + why +
            howWellFixed(sigma, "their size") +
-           " The scale keeps its start value, the others their best fit at that size, and none of them shows "
-           "a sigma. " +
+           (heldWhereSpreadsMatch
+                ? " The scale is held at the size where the points spread as widely as the "
+                  "profile's surface, the others at their best fit at that size, and none of "
+                  "them shows a sigma. "
+                : " The scale keeps its start value, the others their best fit at that size, and "
+                  "none of them shows a sigma. ") +
            help + scales + " at a known value.";
 }
 

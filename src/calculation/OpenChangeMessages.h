@@ -16,8 +16,10 @@ std::string shapeTradeMessage(const std::array<bool, kParamCount + 1>& open, int
 
 // The scales the points cannot tell from the pose, with the values they trade against: as on one
 // ring about the surface's axis where the points lie near one, and how well the points fix their
-// size at their noise (`sigma`, a share of the scale).
-std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma);
+// size at their noise (`sigma`, a share of the scale); where the size was held (at its start, or
+// with `heldWhereSpreadsMatch` where the points' spread matches the surface's).
+std::string scaleTradeMessage(const std::array<bool, kParamCount + 1>& traded, bool onOneRing, double sigma,
+                              bool heldWhereSpreadsMatch);
 
 // The axis scales the points cannot tell apart along the slide (relative changes δ by slot), with
 // the values that follow them and how well the points fix the scales along it (`sigma`); with

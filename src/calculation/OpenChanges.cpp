@@ -187,6 +187,7 @@ void OpenChanges::findScaleTrade(SurfaceFitRun& run) {
     scalesHeld_ = false;
     sizeOpen_ = false;
     onOneRing_ = false;
+    sizeHeldWhereSpreadsMatch_ = run.sizeHeldWhereSpreadsMatch;
     changeSigma_ = 0.0;
     slide_ = {};
     weakestScaleChange_ = {};

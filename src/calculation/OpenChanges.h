@@ -78,6 +78,8 @@ class OpenChanges {
     // where the size is open).
     double changeSigma() const { return changeSigma_; }
     bool onOneRing() const { return onOneRing_; }
+    // ... and held where the points' spread matches the surface's, not at the calculation's start.
+    bool sizeHeldWhereSpreadsMatch() const { return sizeOpen_ && sizeHeldWhereSpreadsMatch_; }
     // Whether the points leave open one change of the axis scales against each other (along
     // slide()), not their size.
     bool sliding() const { return slide_ != Pose{}; }
@@ -98,6 +100,7 @@ class OpenChanges {
     bool scalesHeld_ = false;                         // the size is left open: every scale held
     bool sizeOpen_ = false;                           // the points leave their size open
     bool onOneRing_ = false;                          // ... lying near one ring about the axis
+    bool sizeHeldWhereSpreadsMatch_ = false;
     double changeSigma_ = 0.0;                        // of the change of the scales left open
     // A change of the axis scales against each other that the points leave open, relative (Δs/s by
     // slot; all 0 where there is none): the scales are held along it (holdShapeChanges).

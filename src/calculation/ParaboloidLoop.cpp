@@ -309,6 +309,9 @@ class ParaboloidStepper {
                 // The seeds are typed in the points' unit.
                 own_->toPointsUnit(job.Params);
                 s_.engine.seedValues->applySeed(job);
+                // The seed of the common scale sets the three it drives; the fit reads the size
+                // from the common scale's own slot, as the calculation's start values do.
+                if (s_.estimated(kScaleXYZ)) job.Params[kScaleXYZ] = job.ScaleX();
                 own_->toOwnSize(job.Params);
             }
             transformAllMcs(job);
@@ -575,7 +578,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         if (series) job.McOpenBySurface = turning;
         s.message(turnNotDetermined(turning));
     }
-    // A scale the points cannot tell from the pose kept its start value: named, with its partners.
+    // A scale the points cannot tell from the pose was held: named, with its partners.
     const OpenChanges& open = stepper.openChanges();
     if (open.scaleTraded()) {
         s.results.OpenByScaleTrade = open.scaleTrade();
@@ -583,7 +586,8 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         s.results.ScaleSlide = open.slide();
         s.message(open.sliding()
                       ? scaleSlideMessage(open.scaleTrade(), open.slide(), open.changeSigma(), open.slidOff())
-                      : scaleTradeMessage(open.scaleTrade(), open.onOneRing(), open.changeSigma()));
+                      : scaleTradeMessage(open.scaleTrade(), open.onOneRing(), open.changeSigma(),
+                                          open.sizeHeldWhereSpreadsMatch()));
     }
     // Shape angles and scales the points leave open along changes of theirs: named, with the
     // values that make the changes up.

@@ -43,6 +43,16 @@ double shapeAngleStart(const SurfaceFitRun& run, int slot) {
     return slot == kParXY ? 0.0 : kShapeAngleStart;
 }
 
+// Whether the calculation was given the points' size as a seed: a seed box ticked on an estimated
+// scale.
+bool sizeSeeded(const SurfaceFitRun& run) {
+    for (int slot = kScaleX; slot <= kScaleXYZ; ++slot) {
+        const ParameterRow& row = run.s.panel.row(slot);
+        if (run.estimated(slot) && row.estimate && row.seedChecked) return true;
+    }
+    return false;
+}
+
 // The size of a pose: scale xyz where it is estimated, otherwise the geometric mean of the
 // estimated axis scales (1 where none is, or one is no size).
 double sizeOf(const SurfaceFitRun& run, const Pose& p) {
@@ -252,9 +262,13 @@ double chooseStart(SurfaceFitRun& run) {
     // points, and the lowest in the points' own size is taken. Its starts are made from the
     // calculation's start alone, as the size where the search looks follows the points' unit:
     // the same points in another unit give the same starts, in its unit. Where the points do not
-    // tell their size at the one found (one ring about the axis fits the surface at any size, and
-    // at some other size better than the noise can be fitted), the size they start from stays,
-    // with the best of its own starts.
+    // tell their size at the one found (one ring about the axis, or a cone, fits the surface at any
+    // size, and at some other size better than the noise can be fitted), the fit keeps a size the
+    // points give: the one where their spread matches the surface's, with the best of its starts.
+    // A size the calculation was given as a seed stays where it was typed, with the best of its
+    // own starts; so does the size with shape angles estimated, where the size is one of the
+    // changes of the shape the points leave open and is held with them where the shape starts.
+    run.sizeHeldWhereSpreadsMatch = false;
     if (anyKept && run.wholeSizeFree()) {
         const Pose ownBest = best, ownStart = bestStart;
         const double ownSum = bestSum, ownNormalised = bestNormalised;
@@ -271,6 +285,10 @@ double chooseStart(SurfaceFitRun& run) {
                 Pose fitted{};
             };
             std::vector<SizedFit> sizedFits;
+            // The best fit at the matched size itself, and the start it came from.
+            Pose matched = base, matchedStart = base;
+            double matchedSum = std::numeric_limits<double>::infinity();
+            double matchedNormalised = std::numeric_limits<double>::infinity();
             for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
                 const Pose sizedBase = withSize(run, base, std::ldexp(centre, k));
                 std::vector<Pose> sized;
@@ -282,6 +300,13 @@ double chooseStart(SurfaceFitRun& run) {
                     const double size = sizeOf(run, job.Params);
                     const double normalised = lastSum / (size * size);
                     if (std::isfinite(lastSum)) sizedFits.push_back({normalised, job.Params});
+                    if (k == 0 && std::isfinite(lastSum) &&
+                        (!std::isfinite(matchedSum) || replacesStart(matchedNormalised, normalised))) {
+                        matchedSum = lastSum;
+                        matchedNormalised = normalised;
+                        matched = job.Params;
+                        matchedStart = start;
+                    }
                 }
             }
             // The size found is a factor of √2 from the points' own at most: it is fitted on the
@@ -330,7 +355,17 @@ double chooseStart(SurfaceFitRun& run) {
                 syncWorkingRotation(job);
                 own = sizeLeftOpen(run);
             }
-            if (own) {
+            if (own && !run.shapeFree && !sizeSeeded(run) && std::isfinite(matchedSum)) {
+                // The calculation's own starts at the matched size, beside the axis starts there.
+                anyKept = true;
+                best = matched;
+                bestStart = matchedStart;
+                bestSum = matchedSum;
+                bestNormalised = matchedNormalised;
+                for (const Pose& start : {first, run.seedPose}) consider(withSize(run, start, centre), false);
+                run.seedPose = withSize(run, run.seedPose, centre);
+                run.sizeHeldWhereSpreadsMatch = true;
+            } else if (own) {
                 anyKept = true;
                 best = ownBest;
                 bestStart = ownStart;

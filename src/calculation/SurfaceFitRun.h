@@ -50,6 +50,9 @@ struct SurfaceFitRun {
     std::int32_t steps = 0;      // steps of the iteration so far
     std::function<bool()> stop;  // the iteration's stop question, while it runs
     bool walkStopped = false;    // a walk ended early at a stop
+    // The points leave their size open and the start search held it where the points' spread
+    // matches the surface's (not at the calculation's start).
+    bool sizeHeldWhereSpreadsMatch = false;
 
     JobState& job() const { return s.job; }
     bool estimated(int slot) const { return s.estimated(slot); }

@@ -249,6 +249,10 @@ SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z
 
 namespace {
 
+// A first vertex on the axis whose curvature exceeds this multiple of the next vertex's is the
+// kink of an apex (vertexCurvature).
+constexpr double kApexKinkRatio = 4.0;
+
 // The turning angle between the segments (ar, ah) and (br, bh) over their mean length (positive
 // where the profile turns to the side of its normals); 0 where they have no length.
 double turningCurvature(double ar, double ah, double br, double bh) {
@@ -267,7 +271,17 @@ double vertexCurvature(const ProfileSegments& s, std::int32_t i) {
     if (n < 2) return 0.0;
     if (i == 1 && s.r(1) == 0.0) {
         const double br = s.r(2) - s.r(1), bh = s.h(2) - s.h(1);
-        return turningCurvature(br, -bh, br, bh);
+        const double across = turningCurvature(br, -bh, br, bh);
+        // A smooth curve turns on the axis about as it turns at the next vertex (a paraboloid or
+        // a sphere sampled at any step: alike within a factor of 2). A tip that turns far more
+        // than its neighbour is the kink of a cone's apex, not a curve sampled coarsely: rounding
+        // it would bend the first segment of a cone, whose points then no longer fit it at any
+        // size as the cone itself does.
+        if (n >= 3) {
+            const double next = vertexCurvature(s, 2);
+            if (std::fabs(across) > kApexKinkRatio * std::fabs(next)) return next;
+        }
+        return across;
     }
     if (n < 3) return 0.0;
     if (i <= 1) i = 2;

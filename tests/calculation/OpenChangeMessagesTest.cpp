@@ -93,12 +93,17 @@ TEST(OpenChangeMessages, TheScaleTradeSaysApartOnlyOfSeveralValuesAndAdvisesARin
     const std::string kept =
         " The scale keeps its start value, the others their best fit at that size, and none of them shows a "
         "sigma. ";
+    const std::string matched =
+        " The scale is held at the size where the points spread as widely as the profile's surface, the "
+        "others "
+        "at their best fit at that size, and none of them shows a sigma. ";
     struct Case {
         const char* name;
         Slots traded;
         bool ring;
         double sigma;
         std::string expected;
+        bool heldWhereSpreadsMatch = false;
     };
     const Case cases[] = {
         {"one value, one ring", slots({kScaleXYZ}), true, 0.18,
@@ -127,10 +132,17 @@ TEST(OpenChangeMessages, TheScaleTradeSaysApartOnlyOfSeveralValuesAndAdvisesARin
              kept +
              "Use more points or points spread wider over the surface, or hold \"scale xyz\" at a known "
              "value."},
+        {"one value, one ring, held where the spreads match", slots({kScaleXYZ}), true, 0.18,
+         "The used points cannot determine \"scale xyz\"" + ringWhy +
+             "At their noise the points fix their size only to ±18 % (a sigma above 1 %), too little to "
+             "carry a value." +
+             matched +
+             "Use points at several distances from the axis, or hold \"scale xyz\" at a known value.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(scaleTradeMessage(c.traded, c.ring, c.sigma), c.expected);
+        EXPECT_EQ(scaleTradeMessage(c.traded, c.ring, c.sigma, c.heldWhereSpreadsMatch), c.expected);
     }
 }
 

@@ -161,7 +161,9 @@ TEST(OpenChanges, TheRingIsNamedOnlyWherePointsLieNearOne) {
         EXPECT_EQ(text.rfind("The used points cannot determine \"scale xyz\"", 0), 0u) << text;
         EXPECT_EQ(text.find("one ring") != std::string::npos, c.ring) << text;
         EXPECT_GT(sigmaInMessage(text), 0.01) << text;
-        EXPECT_EQ(f.job.Params[kScaleXYZ], 1.0);
+        EXPECT_NE(text.find("held at the size where the points spread as widely as the profile's surface"),
+                  std::string::npos)
+            << text;
     }
 }
 

@@ -208,11 +208,14 @@ TEST(ParaboloidDishScale, AFitRunningTowardsZeroAlongTheSlideOfTheAxisScalesHold
 // Points on one ring leave their size open, whatever size the search for the points' size finds
 // for them: the points of the ring twice or three times the dish's size (r = 400 or 600 mm at
 // scale 1) fit it at scale 1 as well as at the search's 0.4 or 0.27, where their scatter is
-// smaller. A ring given the search's size ends there, upside down (rot x −176.6°). The size stays
-// at the calculation's start (scale 1), named open without a sigma, the dish the right way up.
-TEST(ParaboloidDishScale, ARingsOpenSizeStaysAtItsStartNotAtTheSearchedSize) {
-    for (bool threeScales : {false, true})
-        for (double size : {0.5, 1.0 / 3.0}) {
+// smaller. A ring given the search's size ends there, upside down (rot x −176.6°). The size is
+// held where the points' spread matches the surface's, named open without a sigma, the dish the
+// right way up: the size the ring of the dish's own size is held at, times the points' scale, as
+// the points in another unit give (it stayed at 1, the start, in every unit).
+TEST(ParaboloidDishScale, ARingsOpenSizeIsHeldWhereTheSpreadsMatchNotAtTheSearchedSize) {
+    for (bool threeScales : {false, true}) {
+        double heldAtItsOwnSize = 0.0;
+        for (double size : {1.0, 0.5, 1.0 / 3.0}) {
             SCOPED_TRACE(::testing::Message()
                          << (threeScales ? "9" : "7") << " parameters, the points' scale " << size);
             const DishRecipe recipe = testing::posedRingDish(0.01);
@@ -229,9 +232,12 @@ TEST(ParaboloidDishScale, ARingsOpenSizeStaysAtItsStartNotAtTheSearchedSize) {
             const std::vector<int> scales =
                 threeScales ? std::vector<int>{kScaleX, kScaleY, kScaleZ} : std::vector<int>{kScaleXYZ};
             const ResultDisplay d = testing::shownAfterCalculation(f);
+            if (size == 1.0) heldAtItsOwnSize = f.job.Params[static_cast<std::size_t>(scales.front())];
             for (int slot : scales) {
                 const auto at = static_cast<std::size_t>(slot);
-                EXPECT_EQ(f.job.Params[at], 1.0) << slot;
+                EXPECT_NEAR(f.job.Params[at], size * heldAtItsOwnSize, 1e-9 * heldAtItsOwnSize) << slot;
+                // Far from the search's 0.8 of the points' scale.
+                EXPECT_GT(f.job.Params[at] / size, 1.2) << slot;
                 EXPECT_TRUE(f.results().OpenByScaleTrade[at]) << slot;
                 EXPECT_EQ(d.params[at].sigma, std::string()) << slot;
             }
@@ -239,13 +245,15 @@ TEST(ParaboloidDishScale, ARingsOpenSizeStaysAtItsStartNotAtTheSearchedSize) {
                 std::cos(f.job.RotX() - recipe.truth.rot[0]) * std::cos(f.job.RotY() - recipe.truth.rot[1]),
                 std::cos(0.1));
         }
+    }
 }
 
 // Points on one ring about the dish's axis (r = 200 mm) fit it at any size, tra z following the
 // ring up and down: the scale trades against tra z. It was refused as running towards 0, told that
 // the 0.5 mm profile is too coarse, or ended "ready" upside down (rot y' 176.6°, tra z 99). The
-// scale is named open with what it trades against and keeps its start value; the pose is the best
-// fit at that size, the right way up, and the traded values show no sigma.
+// scale is named open with what it trades against and held where the points' spread matches the
+// surface's; the pose is the best fit at that size, the right way up, and the traded values show
+// no sigma.
 TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst) {
     struct Case {
         bool threeScales;
@@ -266,21 +274,25 @@ TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst
         EXPECT_EQ(text.find("coarse"), std::string::npos) << text;
         const auto& open = f.results().OpenByScaleTrade;
         EXPECT_TRUE(open[kTraZ]);
+        EXPECT_NE(text.find("held at the size where the points spread as widely as the profile's surface"),
+                  std::string::npos)
+            << text;
+        const double held = f.job.ScaleX();
         for (int slot :
              c.threeScales ? std::vector<int>{kScaleX, kScaleY, kScaleZ} : std::vector<int>{kScaleXYZ}) {
             EXPECT_TRUE(open[static_cast<std::size_t>(slot)]) << slot;
-            EXPECT_EQ(f.job.Params[static_cast<std::size_t>(slot)], 1.0) << slot;
+            EXPECT_EQ(f.job.Params[static_cast<std::size_t>(slot)], held) << slot;
         }
         // The right way up: the dish's axis within a few degrees of the truth's (a ring holds its
         // tilt about where its normals meet only weakly), never turned over.
         EXPECT_GT(std::cos(f.job.RotX() - recipe.truth.rot[0]) * std::cos(f.job.RotY() - recipe.truth.rot[1]),
                   std::cos(0.1));
-        // The best pose at scale 1, against the independent fit.
+        // The best pose at the size held, against the independent fit.
         DishScaleProblem problem{f.job};
         problem.threeScales = c.threeScales;
         problem.scaleFree = false;
         const DishScaleFit reference =
-            testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, 1.0), programPose(f.job)});
+            testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, held), programPose(f.job)});
         EXPECT_LE(static_cast<double>(problem.sum(programPose(f.job))),
                   static_cast<double>(reference.sum * (1.0L + 1e-3L)));
         const ResultDisplay d = testing::shownAfterCalculation(f);
@@ -292,6 +304,27 @@ TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst
                 << slot;
         }
     }
+}
+
+// A size the user gives the ring as a seed is one the calculation keeps where the points leave the
+// size open: the ring of the dish twice its points' size, seeded at 1.25, stays there and says it
+// keeps its start value.
+TEST(ParaboloidDishScale, ARingSeededWithItsSizeKeepsTheSeed) {
+    JobState job = testing::makeDishJob(testing::posedRingDish(0.01));
+    testing::sizeDishPointsFor(job, 0.5);
+    job.TrafoFormGeladen = true;  // the calculation window reads the seeds
+    CalculationFixture f(job);
+    f.panel().selectPreset(Preset::SevenParameter);
+    f.panel().setEstimate(kRotZ, false);
+    f.panel().setValueText(kRotZ, kHeldTurnText);
+    ASSERT_TRUE(f.panel().setSeedCheck(kScaleXYZ, true));
+    ASSERT_TRUE(f.panel().setSeedText(kScaleXYZ, "1.25"));
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+    ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_NE(f.prompter.texts()[0].find("The scale keeps its start value"), std::string::npos)
+        << f.prompter.texts()[0];
+    EXPECT_TRUE(f.results().OpenByScaleTrade[kScaleXYZ]);
+    EXPECT_NEAR(f.job.Params[kScaleXYZ], 1.25, 1e-12);
 }
 
 // A flat dish (f 2000 mm) read against a coarse profile (a vertex every 50 mm) with scale x, y and

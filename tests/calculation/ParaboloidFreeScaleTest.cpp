@@ -109,7 +109,8 @@ TEST(ParaboloidFreeScale, TheFitKeepsThePointsAtTheirOwnSizeAndEndsAtTheBestFitO
 
 // Points on one ring of the dish fit it at any scale, tra z following the ring up and down the
 // dish: the points cannot tell the scale from tra z. The scale is named open with what it trades
-// against, keeps its start value and shows no sigma; the fit is solved at that size.
+// against, is held where the points' spread matches the surface's (the three scales alike) and
+// shows no sigma; the fit is solved at that size.
 TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsNamedOpenWithWhatItTradesAgainst) {
     struct Case {
         bool threeScales;
@@ -130,7 +131,10 @@ TEST(ParaboloidFreeScale, AScaleThePointsCannotHoldIsNamedOpenWithWhatItTradesAg
         const std::string ending = "or hold " + std::string(c.held) + " at a known value.";
         EXPECT_EQ(text.substr(text.size() - std::min(text.size(), ending.size())), ending) << text;
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-            EXPECT_EQ(f.job.Params[static_cast<std::size_t>(slot)], 1.0) << slot;
+            EXPECT_EQ(f.job.Params[static_cast<std::size_t>(slot)], f.job.ScaleX()) << slot;
+        EXPECT_NE(text.find("held at the size where the points spread as widely as the profile's surface"),
+                  std::string::npos)
+            << text;
         EXPECT_TRUE(f.results().OpenByScaleTrade[kTraZ]);
         EXPECT_TRUE(f.view.windowEnabled);
     }

@@ -173,11 +173,12 @@ void expectTheBestFit(const JobState& job, const SweepJob& j, const SurfaceFit& 
         << (open ? " at the values named open" : "");
 }
 
-// The sweep's jobs on one kind of profile, each in seven units.
-void sweep(ProfileKind kind) {
+// The sweep's jobs on one kind of profile that `chosen` takes, each in seven units.
+template <class Chosen>
+void sweep(ProfileKind kind, Chosen chosen) {
     int jobs = 0, solved = 0, checked = 0;
     for (const SweepJob& j : sweepJobs()) {
-        if (j.shape.kind != kind) continue;
+        if (j.shape.kind != kind || !chosen(j)) continue;
         ++jobs;
         SCOPED_TRACE(describe(j));
         JobState job = testing::makeSurfaceJob(j.recipe, j.shape);
@@ -208,23 +209,38 @@ void sweep(ProfileKind kind) {
         testing::profileName(kind), jobs, solved, checked);
 }
 
-// Disabled until they hold: rings keep an open size at the start value of the points' unit (their
-// s0 and scales then follow the unit), cones and 12-parameter rings drift along their open shape, and
-// some coarse jobs end in other dimples by unit.
-TEST(ParaboloidProfileSweep, DISABLED_ParaboloidsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::Paraboloid);
+// Whole dishes of a paraboloid, with every preset; and cones, rings and dishes, with the size or the
+// axis scales free (a cone maps onto itself scaled about its apex: its size is held where the
+// points' spread matches the surface's).
+bool wholeDish(const SweepJob& j) { return !j.ring; }
+bool scalesWithoutShape(const SweepJob& j) { return j.preset.parameters != 12; }
+
+TEST(ParaboloidProfileSweep, ParaboloidDishesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::Paraboloid, wholeDish);
+}
+
+TEST(ParaboloidProfileSweep, ConesWithoutShapeAnglesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::Cone, scalesWithoutShape);
+}
+
+// Disabled until they hold: a ring's tilt, which its points fix only weakly (on a sphere cap not at
+// all, as the ring slides over the sphere), ends in another place of its valley by the rounding of
+// its points in some units; cones and rings with the 12-parameter preset drift along their open
+// shape; and some coarse jobs end in other dimples by unit.
+TEST(ParaboloidProfileSweep, DISABLED_ParaboloidRingsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::Paraboloid, [](const SweepJob& j) { return !wholeDish(j); });
 }
 
 TEST(ParaboloidProfileSweep, DISABLED_QuarticDishesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::Quartic);
+    sweep(ProfileKind::Quartic, [](const SweepJob&) { return true; });
 }
 
 TEST(ParaboloidProfileSweep, DISABLED_SphereCapsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::SphereCap);
+    sweep(ProfileKind::SphereCap, [](const SweepJob&) { return true; });
 }
 
-TEST(ParaboloidProfileSweep, DISABLED_ConesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::Cone);
+TEST(ParaboloidProfileSweep, DISABLED_ConesWithShapeAnglesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::Cone, [](const SweepJob& j) { return !scalesWithoutShape(j); });
 }
 
 }  // namespace

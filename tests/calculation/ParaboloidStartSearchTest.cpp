@@ -75,8 +75,10 @@ TEST(ParaboloidStartSearch, PointsFarLargerThanTheDishEndAtTheirSizeWhateverItIs
 }
 
 // Points on one ring fit the surface at any size: the search finds some size, at which the points
-// still leave it open, and the size the calculation starts from stays (the scales keep their start,
-// 1, whatever the points' unit), with the scales free alone or with the shape angles. Points spread
+// still leave it open. With the scales free alone the size is held where the points' spread
+// matches the surface's, which follows the points' unit (twice the size for points in a unit half
+// as large); with the shape angles too, where the calculation starts it (1), with the shape that
+// starts there. Points spread
 // over the dish at 25.4 times their size with all twelve parameters were taken for a ring at the
 // start's size and ended "Solved" drawn together (1.557, 1.557, 0.129 with s0 4.7e-5 against noise
 // 0.01): they are searched, end at their size with the noise's s0, and name the changes of the
@@ -88,14 +90,16 @@ TEST(ParaboloidStartSearch, TheSizeTheCalculationStartsFromStaysOnlyWhereThePoin
         double size;
         Preset preset;
         double scaleTolerance;  // of the scales shown against their expected values, relative
+        bool heldWhereSpreadsMatch = false;
     };
     const Case cases[] = {
-        {"a ring, one scale", true, 1.0, Preset::SevenParameter, 0.0},
-        {"a ring, one scale, points in another unit", true, 2.0, Preset::SevenParameter, 0.0},
-        {"a ring, three scales", true, 0.8, Preset::NineParameter, 0.0},
+        {"a ring, one scale", true, 1.0, Preset::SevenParameter, 1e-12, true},
+        {"a ring, one scale, points in another unit", true, 2.0, Preset::SevenParameter, 1e-12, true},
+        {"a ring, three scales", true, 0.8, Preset::NineParameter, 1e-9, true},
         {"a ring, twelve parameters", true, 2.0, Preset::TwelveParameter, 1e-3},
         {"points spread over the dish, twelve parameters", false, 25.4, Preset::TwelveParameter, 1e-3},
     };
+    double ringHeldAtItsOwnSize = 0.0;  // of the first case
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JobState job = testing::makeDishJob(c.ring ? testing::posedRingDish(0.01) : testing::posedDish(40));
@@ -106,11 +110,15 @@ TEST(ParaboloidStartSearch, TheSizeTheCalculationStartsFromStaysOnlyWhereThePoin
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
         EXPECT_EQ(f.prompter.texts()[0].rfind("The used points cannot determine ", 0), 0u)
             << f.prompter.texts()[0];
-        const double expected = c.ring ? 1.0 : c.size;
+        if (ringHeldAtItsOwnSize == 0.0) ringHeldAtItsOwnSize = f.job.ScaleX();
+        const double expected = !c.ring                   ? c.size
+                                : c.heldWhereSpreadsMatch ? c.size * ringHeldAtItsOwnSize
+                                                          : 1.0;
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
             EXPECT_NEAR(f.job.Params[at(slot)], expected, c.scaleTolerance * expected) << slot;
-        // The noise's s0 (0.01 mm in the points' size), not a collapse's.
-        const double noise = 0.01 * (c.ring ? 1.0 / c.size : 1.0);
+        // The noise's s0 (0.01 mm in the points' size, times the size the ring is held at against
+        // its own), not a collapse's.
+        const double noise = 0.01 * (c.ring ? expected / c.size : 1.0);
         EXPECT_GT(f.results().S0, 0.7 * noise);
         EXPECT_LT(f.results().S0, 1.5 * noise);
     }

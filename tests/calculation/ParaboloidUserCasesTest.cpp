@@ -132,6 +132,39 @@ TEST(ParaboloidUserCases, DISABLED_AConeIsHeldAtASizeNotSolvedShrunkNorRefused) 
     }
 }
 
+// The same cone with scale xyz or scale x, y and z free and rot z'' held: its size is open, so it
+// is held where the points' spread matches the surface's, named open, and the same in every unit
+// with the scales times k. It was refused as running towards scale 0 in every unit: the smoothed
+// surface the open changes are judged on rounded the cone's apex over its whole first segment, so
+// that its points no longer fitted it at any size.
+TEST(ParaboloidUserCases, AConeWithItsSizeFreeIsHeldAtTheSizeItsPointsGiveInEveryUnit) {
+    DishRecipe r = tiltedRecipe(81, 53.0, 380.0, 0.0076, 4.25, 0.6, 9);
+    r.profileStep = 70.9;
+    r.profileReach = 6 * 70.9;
+    JobState job = testing::makeSurfaceJob(r, testing::coneShape(20.8));
+    testing::sizeDishPointsFor(job, 2.866);
+    for (int parameters : {7, 9}) {
+        SCOPED_TRACE(::testing::Message() << parameters << " parameters");
+        const SurfacePreset preset{parameters, false};
+        const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, preset);
+        ASSERT_EQ(base.shown.status, CalcStatus::Solved) << ::testing::PrintToString(base.shown.messages);
+        ASSERT_EQ(base.shown.messages.size(), 1u) << ::testing::PrintToString(base.shown.messages);
+        EXPECT_EQ(base.shown.messages[0].rfind("The used points cannot determine \"scale", 0), 0u)
+            << base.shown.messages[0];
+        EXPECT_NE(base.shown.messages[0].find("held at the size where the points spread"), std::string::npos)
+            << base.shown.messages[0];
+        EXPECT_TRUE(base.shown.openByScaleTrade[kTraZ]);
+        // At the noise, in the size the points are held at (not shrunk onto the apex).
+        const double held = base.shown.params[kScaleX];
+        EXPECT_GT(held, 0.5 * 2.866);
+        EXPECT_NEAR(base.shown.s0, r.noise * held / 2.866, 0.3 * r.noise * held / 2.866);
+        for (double k : {2.0, 1.0 / 3.0, 25.4, 1e-3, 1e3, 1e-5}) {
+            SCOPED_TRACE(::testing::Message() << "points divided by " << k);
+            testing::expectSameSurfaceFitInUnit(base, testing::fitSurfaceInUnit(job, k, preset), k);
+        }
+    }
+}
+
 // 20 points of the dish z = r²/2000 + 1.373e-9·r⁴ from r = 127 to 380 mm, on a 0.5 mm profile,
 // drawn at 1/1.634 of its size, 7 parameters, rot z'' held. Least squares has a sound minimum at
 // their size (a sigma of the scale of some 1e-5), which the fit must find: it ended "Solved" at

@@ -259,6 +259,33 @@ TEST(SmoothedDistance, FollowsTheArcsThroughTheVerticesWithoutDimples) {
     EXPECT_NEAR(before.d, -1.0 / std::sqrt(1.25), 1e-3);  // 1 mm below where the slope is 1/2
 }
 
+// The first segment of a cone is the cone: its apex is a kink of the surface, not a curve sampled
+// coarsely, and a point on the cone keeps distance 0 there (it was rounded as the paraboloid's tip
+// is, 3.4 mm off the cone halfway along a 70.9 mm segment, so that the cone's points no longer
+// fitted it at any size). The first segment of a coarse paraboloid still follows the arc.
+TEST(SmoothedDistance, TakesTheApexOfAConeForAKinkAndTheTipOfADishForACurve) {
+    std::vector<std::pair<double, double>> cone, dish;
+    const double slope = std::tan(20.8 * M_PI / 180.0);
+    for (int i = 0; i <= 6; ++i) {
+        const double r = 70.9 * i;
+        cone.emplace_back(r, r * slope);
+        dish.emplace_back(r, r * r / 1200.0);
+    }
+    for (double r : {10.0, 35.45, 60.0}) {
+        SCOPED_TRACE(r);
+        const double onCone[3] = {0.6 * r, 0.8 * r, r * slope};
+        const Matrix p = profileOf(cone);
+        const SmoothDistance s = smoothedDistance(p, surfaceFootPoint(p, onCone[0], onCone[1], onCone[2]),
+                                                  onCone[0], onCone[1], onCone[2]);
+        EXPECT_NEAR(s.d, 0.0, 1e-12);
+        const double onDish[3] = {0.6 * r, 0.8 * r, r * r / 1200.0};
+        const Matrix q = profileOf(dish);
+        const SmoothDistance t = smoothedDistance(q, surfaceFootPoint(q, onDish[0], onDish[1], onDish[2]),
+                                                  onDish[0], onDish[1], onDish[2]);
+        EXPECT_NEAR(t.d, 0.0, 0.02 * r * (70.9 - r) / 1200.0);  // the chord lies r(70.9 − r)/1200 off
+    }
+}
+
 TEST(ShiftAppend, DropsTheOldestAndAppends) {
     std::vector<double> list{0, 1, 2, 3};
     shiftAppend(list, 4);
