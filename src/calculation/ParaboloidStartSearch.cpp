@@ -355,7 +355,7 @@ double chooseStart(SurfaceFitRun& run) {
                 syncWorkingRotation(job);
                 own = sizeLeftOpen(run);
             }
-            if (own && !run.shapeFree && !sizeSeeded(run) && std::isfinite(matchedSum)) {
+            if (own && !sizeSeeded(run) && std::isfinite(matchedSum)) {
                 // The calculation's own starts at the matched size, beside the axis starts there.
                 anyKept = true;
                 best = matched;

@@ -80,8 +80,10 @@ const std::vector<int> kTwelve{kTraX,   kTraY,   kTraZ,  kRotX,    kRotY, kScale
 // against noise 0.01, rot y' 135°, tra z 571 mm, sigmas 0.000000), with no word or only the word
 // about a coarse profile, or was refused as running towards scale 0. It names the changes the
 // points leave open and every value that takes part, shows no sigma for them, keeps the shape near
-// the one it started from, the best pose of the independent fit at the shape shown, and s0 of the
-// rank less the open changes.
+// the one it started from (a ring's size where its spread matches the surface's, the points'
+// whole dish at scale 1), the best pose of the independent fit at the shape shown, and s0 of the
+// rank less the open changes. A ring leaves four or five changes open: the points fix the fifth
+// (a lean of the ring against the axis scales) about as well as the share that tells it open.
 TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenShapeInsteadOfFlatteningIt) {
     struct Case {
         const char* name;
@@ -104,18 +106,26 @@ TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenSha
         shapeAnglesTurnHeld(f, true);
         ASSERT_EQ(f.calculate(), CalcStatus::Solved);
         ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
-        const std::string opening =
-            "The used points cannot determine \"scale x\", \"scale y\", \"scale z\", \"xy\", \"Azimuth z\", "
-            "\"z to xy\", \"tra x\", \"tra y\", \"tra z\", \"rot x\" and \"rot y'\" apart: along " +
-            std::to_string(c.open) + " changes of the shape the others make it up";
-        EXPECT_EQ(f.prompter.texts()[0].rfind(opening, 0), 0u) << f.prompter.texts()[0];
+        auto opening = [](int open) {
+            return "The used points cannot determine \"scale x\", \"scale y\", \"scale z\", \"xy\", "
+                   "\"Azimuth z\", \"z to xy\", \"tra x\", \"tra y\", \"tra z\", \"rot x\" and \"rot y'\" "
+                   "apart: "
+                   "along " +
+                   std::to_string(open) + " changes of the shape the others make it up";
+        };
+        const std::string text = f.prompter.texts()[0];
+        const int open = c.ring && text.rfind(opening(c.open - 1), 0) == 0 ? c.open - 1 : c.open;
+        EXPECT_EQ(text.rfind(opening(open), 0), 0u) << text;
 
-        // Not flattened: the shape stays near the one it started from, and s0 is the noise's.
+        // Not flattened: the shape stays near the one it started from, and s0 is the noise's in the
+        // size the points are held at.
         EXPECT_GT(shapeVolume(f.job), 0.999);
+        const double size = c.ring ? f.job.ScaleX() : 1.0;
+        if (c.ring) EXPECT_GT(size, 1.2);  // the spreads match there, not at the start's 1
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
-            EXPECT_NEAR(f.job.Params[at(slot)], 1.0, 1e-3) << slot;
-        EXPECT_GT(f.results().S0, 0.007);
-        EXPECT_LT(f.results().S0, 0.015);
+            EXPECT_NEAR(f.job.Params[at(slot)], size, 1e-3 * size) << slot;
+        EXPECT_GT(f.results().S0, 0.007 * size);
+        EXPECT_LT(f.results().S0, 0.015 * size);
 
         const ResultDisplay d = testing::shownAfterCalculation(f);
         for (int slot : kTwelve) {
@@ -134,7 +144,7 @@ TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenSha
         const long double sum = problem.sum(shown);
         EXPECT_LE(static_cast<double>(sum), static_cast<double>(reference.sum * (1.0L + 1e-6L)));
         // s0 of the distances less the directions the points determine (11 less the open changes).
-        const long double redundancy = f.job.IdenticalCount - (11 - c.open);
+        const long double redundancy = f.job.IdenticalCount - (11 - open);
         EXPECT_NEAR(f.results().S0, static_cast<double>(std::sqrt(sum / redundancy)), 1e-4 * f.results().S0);
     }
 }

@@ -75,10 +75,9 @@ TEST(ParaboloidStartSearch, PointsFarLargerThanTheDishEndAtTheirSizeWhateverItIs
 }
 
 // Points on one ring fit the surface at any size: the search finds some size, at which the points
-// still leave it open. With the scales free alone the size is held where the points' spread
-// matches the surface's, which follows the points' unit (twice the size for points in a unit half
-// as large); with the shape angles too, where the calculation starts it (1), with the shape that
-// starts there. Points spread
+// still leave it open. The size is held where the points' spread matches the surface's, which
+// follows the points' unit (twice the size for points in a unit half as large), with the scales
+// free alone or with the shape angles (it stayed at the start, 1, in every unit). Points spread
 // over the dish at 25.4 times their size with all twelve parameters were taken for a ring at the
 // start's size and ended "Solved" drawn together (1.557, 1.557, 0.129 with s0 4.7e-5 against noise
 // 0.01): they are searched, end at their size with the noise's s0, and name the changes of the
@@ -96,7 +95,7 @@ TEST(ParaboloidStartSearch, TheSizeTheCalculationStartsFromStaysOnlyWhereThePoin
         {"a ring, one scale", true, 1.0, Preset::SevenParameter, 1e-12, true},
         {"a ring, one scale, points in another unit", true, 2.0, Preset::SevenParameter, 1e-12, true},
         {"a ring, three scales", true, 0.8, Preset::NineParameter, 1e-9, true},
-        {"a ring, twelve parameters", true, 2.0, Preset::TwelveParameter, 1e-3},
+        {"a ring, twelve parameters", true, 2.0, Preset::TwelveParameter, 1e-3, true},
         {"points spread over the dish, twelve parameters", false, 25.4, Preset::TwelveParameter, 1e-3},
     };
     double ringHeldAtItsOwnSize = 0.0;  // of the first case

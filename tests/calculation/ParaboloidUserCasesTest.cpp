@@ -76,8 +76,10 @@ constexpr SurfacePreset kTwelveTurnHeld{12, false};
 // 0.015 mm) and 585/931/1511 with s0 27 mm at k = 1e-3, each under the message that the shape is
 // held "where the calculation started it". On a 0.5 mm profile the same points gave 0.531 in every
 // unit, but at k = 1e-3 with "did not converge within 1000 steps".
-// Disabled until it holds: a ring on the 20 mm profile still ends at a shape held where the start left it,
-// its scales and s0 by unit, and an open size is held at the start value of the points' unit.
+// Disabled until it holds: the ring's size is now held where its spread matches the surface's in
+// every unit, but with the 12-parameter preset its shape still drifts along the changes it leaves
+// open by the rounding of its points (at k = 25.4 and 1e-3), and on the 20 mm profile it ends at
+// scales 0.62, 0.63 and 0.75.
 TEST(ParaboloidUserCases, DISABLED_ARingIsHeldAtTheSizeItsPointsGiveInEveryUnit) {
     const double bound = 0.2;  // the chords of the 20 mm profile sag by 0.083 mm
     for (double step : {20.0, 0.5}) {
@@ -107,9 +109,7 @@ TEST(ParaboloidUserCases, DISABLED_ARingIsHeldAtTheSizeItsPointsGiveInEveryUnit)
 // every unit; never "Solved" shrunk (it ended with scales 0.0146 and s0 4.4e-5 mm against a noise of
 // 0.0076 at k = 1/3 and 25.4, the points drawn onto a tenth of their size) and never refused as a
 // collapse (at k = 1, 2 and 1e-3).
-// Disabled until it holds: a cone's size, open along a change of its shape with the 12-parameter preset, is
-// not yet held at one size: the fit drifts towards 0 and is refused.
-TEST(ParaboloidUserCases, DISABLED_AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
+TEST(ParaboloidUserCases, AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
     DishRecipe r = tiltedRecipe(81, 53.0, 380.0, 0.0076, 4.25, 0.6, 9);
     r.profileStep = 70.9;
     r.profileReach = 6 * 70.9;
