@@ -121,7 +121,9 @@ TEST(ParaboloidShapeAngles, TheTwelveParameterPresetOnAParaboloidNamesTheOpenSha
         // size the points are held at.
         EXPECT_GT(shapeVolume(f.job), 0.999);
         const double size = c.ring ? f.job.ScaleX() : 1.0;
-        if (c.ring) EXPECT_GT(size, 1.2);  // the spreads match there, not at the start's 1
+        if (c.ring) {
+            EXPECT_GT(size, 1.2);  // the spreads match there, not at the start's 1
+        }
         for (int slot = kScaleX; slot <= kScaleZ; ++slot)
             EXPECT_NEAR(f.job.Params[at(slot)], size, 1e-3 * size) << slot;
         EXPECT_GT(f.results().S0, 0.007 * size);
