@@ -104,17 +104,28 @@ TEST(ParaboloidUserCases, DISABLED_ARingIsHeldAtTheSizeItsPointsGiveInEveryUnit)
     }
 }
 
+// 81 points of the cone z = r·tan 20.8° (a vertex every 70.9 mm) at r 53-380 mm, noise 0.0076 mm,
+// tilted 4.25°, drawn at 1/2.866 of its size.
+DishRecipe coneRecipe() {
+    DishRecipe r = tiltedRecipe(81, 53.0, 380.0, 0.0076, 4.25, 0.6, 9);
+    r.profileStep = 70.9;
+    r.profileReach = 6 * 70.9;
+    return r;
+}
+JobState coneJob(const DishRecipe& r) {
+    JobState job = testing::makeSurfaceJob(r, testing::coneShape(20.8));
+    testing::sizeDishPointsFor(job, 2.866);
+    return job;
+}
+
 // A cone maps onto itself scaled about its apex: its points fit it at any size, tra z following,
 // so the sum measured in their own size neither falls nor rises along the scale. Held, the same in
 // every unit; never "Solved" shrunk (it ended with scales 0.0146 and s0 4.4e-5 mm against a noise of
 // 0.0076 at k = 1/3 and 25.4, the points drawn onto a tenth of their size) and never refused as a
 // collapse (at k = 1, 2 and 1e-3).
 TEST(ParaboloidUserCases, AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
-    DishRecipe r = tiltedRecipe(81, 53.0, 380.0, 0.0076, 4.25, 0.6, 9);
-    r.profileStep = 70.9;
-    r.profileReach = 6 * 70.9;
-    JobState job = testing::makeSurfaceJob(r, testing::coneShape(20.8));
-    testing::sizeDishPointsFor(job, 2.866);
+    const DishRecipe r = coneRecipe();
+    const JobState job = coneJob(r);
     const SurfacePreset preset{12, true};
     const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, preset);
     for (double k : {1.0, 2.0, 1.0 / 3.0, 25.4, 1e-3}) {
@@ -138,11 +149,8 @@ TEST(ParaboloidUserCases, AConeIsHeldAtASizeNotSolvedShrunkNorRefused) {
 // surface the open changes are judged on rounded the cone's apex over its whole first segment, so
 // that its points no longer fitted it at any size.
 TEST(ParaboloidUserCases, AConeWithItsSizeFreeIsHeldAtTheSizeItsPointsGiveInEveryUnit) {
-    DishRecipe r = tiltedRecipe(81, 53.0, 380.0, 0.0076, 4.25, 0.6, 9);
-    r.profileStep = 70.9;
-    r.profileReach = 6 * 70.9;
-    JobState job = testing::makeSurfaceJob(r, testing::coneShape(20.8));
-    testing::sizeDishPointsFor(job, 2.866);
+    const DishRecipe r = coneRecipe();
+    const JobState job = coneJob(r);
     for (int parameters : {7, 9}) {
         SCOPED_TRACE(::testing::Message() << parameters << " parameters");
         const SurfacePreset preset{parameters, false};
