@@ -218,9 +218,11 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
             for (int c = 1; c <= u; ++c)
                 moves[c] += px * a[0][c] * a[0][c] + py * a[1][c] * a[1][c] + pz * a[2][c] * a[2][c];
             const double d = distances_[i];
-            DistanceRow row{i, w, {}};
+            // Filled where it is kept: a copy of the row cost more than its sums.
+            DistanceRow& row = rows_.emplace_back();
+            row.index = i;
+            row.w = w;
             for (int c = 1; c <= u; ++c) row.a[c] = f.nx * a[0][c] + f.ny * a[1][c] + f.nz * a[2][c];
-            rows_.push_back(row);
             if (spreads) {
                 const SmoothDistance& sd = (*spreads)[i];
                 Column slide{};

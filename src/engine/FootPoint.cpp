@@ -36,6 +36,10 @@ HalfPlane halfPlaneOf(double x, double y) {
     return {x / rho, y / rho};
 }
 
+// The point's distance from the axis, length2d(x, y) by the same operations (so to the last bit),
+// where the foot's search can have it without a call.
+double radiusOf(double x, double y) { return checkedFinite(std::sqrt(x * x + y * y), "Len2D"); }
+
 }  // namespace
 
 namespace {
@@ -62,6 +66,15 @@ struct SegmentFoot {
     std::int32_t vertex = 0;  // that vertex's row (1 for the tip)
 };
 
+// The unit normal (-dh, dr)/|.| of the segment (dr, dh); false for a segment without length.
+bool normalOf(double dr, double dh, double& nr, double& nh) {
+    const double length = std::sqrt(dr * dr + dh * dh);
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    nr = -dh / length;
+    nh = dr / length;
+    return true;
+}
+
 // The profile's vertices where the profile matrix holds them: for a single foot point.
 class MatrixVertices {
   public:
@@ -69,22 +82,39 @@ class MatrixVertices {
     std::int32_t rows() const { return n_; }
     double r(std::int32_t i) const { return p_(i, 1); }
     double h(std::int32_t i) const { return p_(i, 2); }
+    bool normal(std::int32_t j, double& nr, double& nh) const {
+        return normalOf(r(j + 1) - r(j), h(j + 1) - h(j), nr, nh);
+    }
 
   private:
     const Matrix& p_;
     std::int32_t n_;
 };
 
-// The same vertices copied side by side (entry 0 unused): for many foot points on one profile.
+// The same vertices copied side by side (entry 0 unused), and the normals of their segments as
+// they are first asked for: for many foot points on one profile.
 class PackedVertices {
   public:
-    PackedVertices(const ProfileVertex* vertices, std::int32_t rows) : v_(vertices), n_(rows) {}
+    PackedVertices(const ProfileVertex* vertices, SegmentNormal* normals, std::int32_t rows)
+        : v_(vertices), normals_(normals), n_(rows) {}
     std::int32_t rows() const { return n_; }
     double r(std::int32_t i) const { return v_[i].r; }
     double h(std::int32_t i) const { return v_[i].h; }
+    bool normal(std::int32_t j, double& nr, double& nh) const {
+        SegmentNormal& known = normals_[j];
+        if (known.state == SegmentNormal::State::Unknown)
+            known.state = normalOf(r(j + 1) - r(j), h(j + 1) - h(j), known.nr, known.nh)
+                              ? SegmentNormal::State::Known
+                              : SegmentNormal::State::None;
+        if (known.state == SegmentNormal::State::None) return false;
+        nr = known.nr;
+        nh = known.nh;
+        return true;
+    }
 
   private:
     const ProfileVertex* v_;
+    SegmentNormal* normals_;
     std::int32_t n_;
 };
 
@@ -133,14 +163,7 @@ class ProfileSegments {
     }
 
     // The unit normal (-dh, dr)/|.| of segment j; false for a segment without length.
-    bool normal(std::int32_t j, double& nr, double& nh) const {
-        const double dr = r(j + 1) - r(j), dh = h(j + 1) - h(j);
-        const double length = std::sqrt(dr * dr + dh * dh);
-        if (!(length > 0.0) || !std::isfinite(length)) return false;
-        nr = -dh / length;
-        nh = dr / length;
-        return true;
-    }
+    bool normal(std::int32_t j, double& nr, double& nh) const { return v_.normal(j, nr, nh); }
 
   private:
     Vertices v_;
@@ -302,6 +325,7 @@ SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z
 FootPointSearch::FootPointSearch(const Matrix& profile) : rows_(profile.rows()), cols_(profile.cols()) {
     if (rows_ < 2 || cols_ < 2) return;
     vertices_.resize(static_cast<std::size_t>(rows_) + 1);
+    normals_.resize(static_cast<std::size_t>(rows_));
     for (std::int32_t i = 1; i <= rows_; ++i)
         vertices_[static_cast<std::size_t>(i)] = {profile(i, 1), profile(i, 2)};
     rising_ = true;
@@ -342,10 +366,10 @@ std::int32_t FootPointSearch::radiiBelow(double rho) const {
 }
 
 void FootPointSearch::find(double x, double y, double z, SurfaceFoot& out) {
-    const double rho = length2d(x, y);
+    const double rho = radiusOf(x, y);
     const HalfPlane turn = halfPlaneOf(x, y);
     checkHasSegment(rows_, cols_);
-    const ProfileSegments<PackedVertices> s{PackedVertices(vertices_.data(), rows_)};
+    const ProfileSegments<PackedVertices> s{PackedVertices(vertices_.data(), normals_.data(), rows_)};
     std::int32_t coarse = 0;
     if (rising_) {
         // The coarse search compares ρ with the radii alone: for radii that grow, every ρ between
