@@ -336,7 +336,9 @@ FootPointSearch::FootPointSearch(const Matrix& profile) : rows_(profile.rows()),
     if (!rising_) return;
     coarse_.assign(static_cast<std::size_t>(rows_) + 1, 0);
     const double span = vertices_[static_cast<std::size_t>(rows_)].r - vertices_[1].r;
-    if (span > 0.0) perGap_ = (rows_ - 1) / span;
+    // Radii a few denormals apart would make the share infinite (and 0·∞ not a number).
+    const double perGap = (rows_ - 1) / span;
+    if (span > 0.0 && std::isfinite(perGap)) perGap_ = perGap;
 }
 
 std::int32_t FootPointSearch::radiiBelow(double rho) const {

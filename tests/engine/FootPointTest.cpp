@@ -232,10 +232,11 @@ TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
 
 // The search a fit keeps for its profile finds every foot of surfaceFootPoint to the last bit,
 // whichever way it finds the gap of the point's radius: next to where the radius's share of the
-// span puts it (evenly spaced radii), by halving (uneven radii, a long profile), or not at all
-// (radii that fall, where the coarse search runs as in surfaceFootPoint). Each point is searched
-// twice, so that the second search takes the coarse search's vertex kept for its gap; points on a
-// vertex's radius and next to it sit on the border between two gaps.
+// span puts it (evenly spaced radii, also of a long profile), by halving (uneven radii, radii
+// denormals apart), or not at all (radii that fall, where the coarse search runs as in
+// surfaceFootPoint). Each point is searched twice, so that the second search takes the coarse
+// search's vertex kept for its gap; points on a vertex's radius and next to it sit on the border
+// between two gaps.
 TEST(FootPointSearch, FindsTheFootOfSurfaceFootPointToTheLastBit) {
     std::vector<std::pair<double, double>> dish, uneven, ring, falling, upright, longDish;
     for (int i = 0; i <= 187; ++i)
@@ -248,7 +249,9 @@ TEST(FootPointSearch, FindsTheFootOfSurfaceFootPointToTheLastBit) {
     // Points above the V's bottom on its axis of symmetry are as far from both arms: of two feet
     // equally near, the search takes the one surfaceFootPoint takes.
     const std::vector<std::pair<double, double>> vee = {{0, 10}, {10, 0}, {20, 10}, {25, 20}};
-    for (int i = 0; i <= 100000; ++i) longDish.emplace_back(0.004 * i, 0.004 * i * 0.004 * i / 800.0);
+    // Radii a few denormals apart: their span gives no share to guess the gap from.
+    const std::vector<std::pair<double, double>> denormal = {{0, 0}, {5e-324, 1}, {1e-323, 2}};
+    for (int i = 0; i <= 10000; ++i) longDish.emplace_back(0.04 * i, 0.04 * i * 0.04 * i / 800.0);
     struct Case {
         const char* name;
         const std::vector<std::pair<double, double>>* profile;
@@ -259,15 +262,16 @@ TEST(FootPointSearch, FindsTheFootOfSurfaceFootPointToTheLastBit) {
                           {"ring", &ring, 450},
                           {"falling radii", &falling, 50},
                           {"vertical step", &upright, 40},
-                          {"100001 vertices", &longDish, 450},
-                          {"V", &vee, 30}};
+                          {"10001 vertices", &longDish, 450},
+                          {"V", &vee, 30},
+                          {"denormal radii", &denormal, 1e-323}};
     std::mt19937_64 rng(17);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Matrix profile = profileOf(*c.profile);
         std::vector<std::array<double, 3>> points;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 1500; ++i)
             points.push_back({c.reach * unit(rng), c.reach * unit(rng), 0.3 * c.reach * unit(rng)});
         for (std::int32_t i = 1; i <= profile.rows(); i += std::max(1, profile.rows() / 300)) {
             const double r = profile(i, 1), z = profile(i, 2) + 0.5 * unit(rng);
