@@ -131,7 +131,13 @@ double normalWeight(const SurfaceFoot& foot, double px, double py, double pz) {
 
 SurfaceDistanceFit::SurfaceDistanceFit(JobState& job, EngineContext& engine, const Matrix& P, double limit,
                                        bool weighedOnly)
-    : job_(job), engine_(engine), controls_(engine.controls), P_(P), limit_(limit), states_(job.ParamState) {
+    : job_(job),
+      engine_(engine),
+      controls_(engine.controls),
+      P_(P),
+      limit_(limit),
+      states_(job.ParamState),
+      search_(job.ShapeProfile) {
     const DesignLayout layout = decideDesignLayout(job, controls_, job.ParamState);
     if (layout.rDistMode || layout.useAbcTerms || layout.offsetColumns || layout.nU != layout.nU13)
         throw CalcRefused("The surface fit estimates no R Dist and no offset vector: untick them.");
@@ -157,7 +163,7 @@ double SurfaceDistanceFit::evaluate(std::vector<SurfaceFoot>& feet, std::vector<
         double t[3];
         model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)], t[0], t[1], t[2]);
         SurfaceFoot& f = feet[i];
-        f = surfaceFootPoint(job.ShapeProfile, t[0], t[1], t[2]);
+        search_.find(t[0], t[1], t[2], f);
         if (smoothed_) {
             // The distance from the smoothed surface; its gradient stands in for the normal.
             const SmoothDistance s = smoothedDistance(job.ShapeProfile, f, t[0], t[1], t[2]);
@@ -212,9 +218,11 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
             for (int c = 1; c <= u; ++c)
                 moves[c] += px * a[0][c] * a[0][c] + py * a[1][c] * a[1][c] + pz * a[2][c] * a[2][c];
             const double d = distances_[i];
-            DistanceRow row{i, w, {}};
+            // Filled where it is kept: a copy of the row cost more than its sums.
+            DistanceRow& row = rows_.emplace_back();
+            row.index = i;
+            row.w = w;
             for (int c = 1; c <= u; ++c) row.a[c] = f.nx * a[0][c] + f.ny * a[1][c] + f.nz * a[2][c];
-            rows_.push_back(row);
             if (spreads) {
                 const SmoothDistance& sd = (*spreads)[i];
                 Column slide{};

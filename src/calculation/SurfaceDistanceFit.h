@@ -109,6 +109,8 @@ class SurfaceDistanceFit {
     // or the offset vector has no surface distances: CalcRefused.
     // With `weighedOnly` the points without weight are not searched at all (their foot points are
     // left unset): for a fit on a sample of the points.
+    // The fit searches the foot points on a copy of the job's shape profile taken here: the
+    // profile stays as it is while the fit lives, as the points do.
     SurfaceDistanceFit(JobState& job, EngineContext& engine, const Matrix& P, double limit,
                        bool weighedOnly = false);
 
@@ -245,6 +247,7 @@ class SurfaceDistanceFit {
     bool scalesAlongOneChange_ = false;
     bool smoothed_ = false;
     std::vector<std::int32_t> points_;  // the points searched: every identical point, or those with weight
+    FootPointSearch search_;            // on the job's shape profile
     double damping_ = 1e-3;             // μ of the scaled normal equations (N_s + μ·I)
     std::vector<SurfaceFoot> feet_;
     std::vector<SurfaceFoot> trialFeet_;

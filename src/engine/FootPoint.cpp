@@ -36,6 +36,10 @@ HalfPlane halfPlaneOf(double x, double y) {
     return {x / rho, y / rho};
 }
 
+// The point's distance from the axis, length2d(x, y) by the same operations (so to the last bit),
+// where the foot's search can have it without a call.
+double radiusOf(double x, double y) { return checkedFinite(std::sqrt(x * x + y * y), "Len2D"); }
+
 }  // namespace
 
 namespace {
@@ -62,13 +66,66 @@ struct SegmentFoot {
     std::int32_t vertex = 0;  // that vertex's row (1 for the tip)
 };
 
-class ProfileSegments {
-  public:
-    explicit ProfileSegments(const Matrix& profile) : p_(profile), n_(profile.rows()) {}
+// The unit normal (-dh, dr)/|.| of the segment (dr, dh); false for a segment without length.
+bool normalOf(double dr, double dh, double& nr, double& nh) {
+    const double length = std::sqrt(dr * dr + dh * dh);
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    nr = -dh / length;
+    nh = dr / length;
+    return true;
+}
 
+// The profile's vertices where the profile matrix holds them: for a single foot point.
+class MatrixVertices {
+  public:
+    explicit MatrixVertices(const Matrix& profile) : p_(profile), n_(profile.rows()) {}
     std::int32_t rows() const { return n_; }
     double r(std::int32_t i) const { return p_(i, 1); }
     double h(std::int32_t i) const { return p_(i, 2); }
+    bool normal(std::int32_t j, double& nr, double& nh) const {
+        return normalOf(r(j + 1) - r(j), h(j + 1) - h(j), nr, nh);
+    }
+
+  private:
+    const Matrix& p_;
+    std::int32_t n_;
+};
+
+// The same vertices copied side by side (entry 0 unused), and the normals of their segments as
+// they are first asked for: for many foot points on one profile.
+class PackedVertices {
+  public:
+    PackedVertices(const ProfileVertex* vertices, SegmentNormal* normals, std::int32_t rows)
+        : v_(vertices), normals_(normals), n_(rows) {}
+    std::int32_t rows() const { return n_; }
+    double r(std::int32_t i) const { return v_[i].r; }
+    double h(std::int32_t i) const { return v_[i].h; }
+    bool normal(std::int32_t j, double& nr, double& nh) const {
+        SegmentNormal& known = normals_[j];
+        if (known.state == SegmentNormal::State::Unknown)
+            known.state = normalOf(r(j + 1) - r(j), h(j + 1) - h(j), known.nr, known.nh)
+                              ? SegmentNormal::State::Known
+                              : SegmentNormal::State::None;
+        if (known.state == SegmentNormal::State::None) return false;
+        nr = known.nr;
+        nh = known.nh;
+        return true;
+    }
+
+  private:
+    const ProfileVertex* v_;
+    SegmentNormal* normals_;
+    std::int32_t n_;
+};
+
+template <class Vertices>
+class ProfileSegments {
+  public:
+    explicit ProfileSegments(const Vertices& vertices) : v_(vertices), n_(vertices.rows()) {}
+
+    std::int32_t rows() const { return n_; }
+    double r(std::int32_t i) const { return v_.r(i); }
+    double h(std::int32_t i) const { return v_.h(i); }
 
     SegmentFoot nearest(std::int32_t j, double rho, double z) const {
         const double dr = r(j + 1) - r(j), dh = h(j + 1) - h(j);
@@ -106,26 +163,19 @@ class ProfileSegments {
     }
 
     // The unit normal (-dh, dr)/|.| of segment j; false for a segment without length.
-    bool normal(std::int32_t j, double& nr, double& nh) const {
-        const double dr = r(j + 1) - r(j), dh = h(j + 1) - h(j);
-        const double length = std::sqrt(dr * dr + dh * dh);
-        if (!(length > 0.0) || !std::isfinite(length)) return false;
-        nr = -dh / length;
-        nh = dr / length;
-        return true;
-    }
+    bool normal(std::int32_t j, double& nr, double& nh) const { return v_.normal(j, nr, nh); }
 
   private:
-    const Matrix& p_;
+    Vertices v_;
     std::int32_t n_;
 };
 
-// The nearest vertex by the coarse search on the radius column and the walks up and down
-// (ParaboloidFootPoint, steps 2 to 5): m, never below 2.
-std::int32_t nearestVertex(const ProfileSegments& s, double rho, double z) {
+// The coarse search on the radius column, halving the step (ParaboloidFootPoint, steps 2 to 4): the
+// vertex the walks to the nearest vertex start from. It reads the radii only through ρ > r(k).
+template <class Vertices>
+std::int32_t coarseVertex(const ProfileSegments<Vertices>& s, double rho) {
     const std::int32_t n = s.rows();
-    // Coarse search on the radius column, halving the step. The step reaches 0 after about log2(n)
-    // rounds; the cap only guards the loop.
+    // The step reaches 0 after about log2(n) rounds; the cap only guards the loop.
     std::int32_t k = n / 2;
     std::int32_t step = roundHalfEven(n / 4.0);
     for (int round = 0; round < 64; ++round) {
@@ -134,6 +184,14 @@ std::int32_t nearestVertex(const ProfileSegments& s, double rho, double z) {
         step = halfRoundedToEven(step);
         if (k == before) break;
     }
+    return k;
+}
+
+// The nearest vertex by the walks up and down from the coarse search's vertex k (ParaboloidFootPoint,
+// step 5): m, never below 2.
+template <class Vertices>
+std::int32_t nearestVertex(const ProfileSegments<Vertices>& s, double rho, double z, std::int32_t k) {
+    const std::int32_t n = s.rows();
     // Squared distances: they order the vertices as the distances do.
     auto d = [&](std::int32_t i) { return (s.r(i) - rho) * (s.r(i) - rho) + (s.h(i) - z) * (s.h(i) - z); };
     double dmin = d(k);
@@ -152,13 +210,18 @@ std::int32_t nearestVertex(const ProfileSegments& s, double rho, double z) {
     return std::max(k + 1, std::int32_t{2});
 }
 
-HalfPlaneFoot footInHalfPlane(const Matrix& profile, double rho, double z) {
-    if (profile.rows() < 2 || profile.cols() < 2)
+void checkHasSegment(std::int32_t rows, std::int32_t cols) {
+    if (rows < 2 || cols < 2)
         throw CalcRefused(
             "The shape profile needs at least 2 points (radius and height) to find a surface point.");
-    const ProfileSegments s(profile);
+}
+
+// The foot in the half-plane, the walks to the nearest vertex starting at vertex `coarse` (that of
+// coarseVertex for ρ).
+template <class Vertices>
+HalfPlaneFoot footInHalfPlane(const ProfileSegments<Vertices>& s, double rho, double z, std::int32_t coarse) {
     const std::int32_t n = s.rows();
-    const std::int32_t m = nearestVertex(s, rho, z);
+    const std::int32_t m = nearestVertex(s, rho, z, coarse);
 
     // The two segments at the nearest vertex (at the last vertex both are the last segment); of
     // equal distances the second is taken.
@@ -228,15 +291,16 @@ void paraboloidFootPoint(const Matrix& profile, double x, double y, double z, do
     zo = F.z;
 }
 
-SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z) {
-    const double rho = length2d(x, y);
-    const HalfPlane turn = halfPlaneOf(x, y);
-    const HalfPlaneFoot F = footInHalfPlane(profile, rho, z);
+namespace {
+
+// The foot found in the point's half-plane, turned back to the point's azimuth, into `out`.
+void turnToThePoint(const HalfPlaneFoot& F, const HalfPlane& turn, SurfaceFoot& out) {
     const double c = turn.c, s = turn.s;
-    SurfaceFoot out;
-    out.x = checkedFinite(c * F.r, "the foot point");
-    out.y = checkedFinite(s * F.r, "the foot point");
+    const double x = checkedFinite(c * F.r, "the foot point");
+    const double y = checkedFinite(s * F.r, "the foot point");
     out.z = checkedFinite(F.h, "the foot point");
+    out.x = x;
+    out.y = y;
     // The normal in the half-plane, turned to the azimuth φ.
     out.nx = F.nr * c;
     out.ny = F.nr * s;
@@ -244,7 +308,81 @@ SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z
     out.atVertex = F.atVertex;
     out.onAxis = F.onAxis;
     out.row = F.row;
+}
+
+}  // namespace
+
+SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z) {
+    const double rho = length2d(x, y);
+    const HalfPlane turn = halfPlaneOf(x, y);
+    checkHasSegment(profile.rows(), profile.cols());
+    const ProfileSegments<MatrixVertices> s{MatrixVertices(profile)};
+    SurfaceFoot out;
+    turnToThePoint(footInHalfPlane(s, rho, z, coarseVertex(s, rho)), turn, out);
     return out;
+}
+
+FootPointSearch::FootPointSearch(const Matrix& profile) : rows_(profile.rows()), cols_(profile.cols()) {
+    if (rows_ < 2 || cols_ < 2) return;
+    vertices_.resize(static_cast<std::size_t>(rows_) + 1);
+    normals_.resize(static_cast<std::size_t>(rows_));
+    for (std::int32_t i = 1; i <= rows_; ++i)
+        vertices_[static_cast<std::size_t>(i)] = {profile(i, 1), profile(i, 2)};
+    rising_ = true;
+    for (std::int32_t i = 1; i <= rows_ && rising_; ++i)
+        rising_ = std::isfinite(vertices_[static_cast<std::size_t>(i)].r) &&
+                  (i == 1 ||
+                   vertices_[static_cast<std::size_t>(i - 1)].r <= vertices_[static_cast<std::size_t>(i)].r);
+    if (!rising_) return;
+    coarse_.assign(static_cast<std::size_t>(rows_) + 1, 0);
+    const double span = vertices_[static_cast<std::size_t>(rows_)].r - vertices_[1].r;
+    // Radii a few denormals apart would make the share infinite (and 0·∞ not a number).
+    const double perGap = (rows_ - 1) / span;
+    if (span > 0.0 && std::isfinite(perGap)) perGap_ = perGap;
+}
+
+std::int32_t FootPointSearch::radiiBelow(double rho) const {
+    // Where the radii are evenly spaced, as a profile drawn from a formula is, ρ's share of their
+    // span names its gap to within a step or two: a few steps either way confirm it.
+    if (perGap_ > 0.0) {
+        const double share = (rho - vertices_[1].r) * perGap_;
+        std::int32_t gap = share <= 0.0 ? 0 : share >= rows_ ? rows_ : static_cast<std::int32_t>(share) + 1;
+        for (int tries = 0; tries < 4; ++tries) {
+            if (gap < rows_ && vertices_[static_cast<std::size_t>(gap) + 1].r < rho)
+                ++gap;
+            else if (gap > 0 && !(vertices_[static_cast<std::size_t>(gap)].r < rho))
+                --gap;
+            else
+                return gap;
+        }
+    }
+    // The first radius that is not below ρ, by halving without a branch on the comparison.
+    const ProfileVertex* base = vertices_.data() + 1;
+    std::int32_t length = rows_;
+    while (length > 1) {
+        const std::int32_t half = length / 2;
+        base = base[half].r < rho ? base + half : base;
+        length -= half;
+    }
+    return static_cast<std::int32_t>(base - (vertices_.data() + 1)) + (base->r < rho ? 1 : 0);
+}
+
+void FootPointSearch::find(double x, double y, double z, SurfaceFoot& out) {
+    const double rho = radiusOf(x, y);
+    const HalfPlane turn = halfPlaneOf(x, y);
+    checkHasSegment(rows_, cols_);
+    const ProfileSegments<PackedVertices> s{PackedVertices(vertices_.data(), normals_.data(), rows_)};
+    std::int32_t coarse = 0;
+    if (rising_) {
+        // The coarse search compares ρ with the radii alone: for radii that grow, every ρ between
+        // the same two radii takes the same way to the same vertex.
+        std::int32_t& remembered = coarse_[static_cast<std::size_t>(radiiBelow(rho))];
+        if (remembered == 0) remembered = coarseVertex(s, rho);
+        coarse = remembered;
+    } else {
+        coarse = coarseVertex(s, rho);
+    }
+    turnToThePoint(footInHalfPlane(s, rho, z, coarse), turn, out);
 }
 
 namespace {
@@ -266,7 +404,7 @@ double turningCurvature(double ar, double ah, double br, double bh) {
 // mirror image (the surface goes on across the axis); at an end that has no second segment the
 // curvature of the next vertex goes on, as the curve does, instead of an end of zero curvature
 // that would flatten the end segments by half their sag.
-double vertexCurvature(const ProfileSegments& s, std::int32_t i) {
+double vertexCurvature(const ProfileSegments<MatrixVertices>& s, std::int32_t i) {
     const std::int32_t n = s.rows();
     if (n < 2) return 0.0;
     if (i == 1 && s.r(1) == 0.0) {
@@ -295,7 +433,7 @@ double vertexCurvature(const ProfileSegments& s, std::int32_t i) {
 
 SmoothDistance smoothedDistance(const Matrix& profile, const SurfaceFoot& foot, double x, double y,
                                 double z) {
-    const ProfileSegments s(profile);
+    const ProfileSegments<MatrixVertices> s{MatrixVertices(profile)};
     const std::int32_t n = s.rows();
     const double rho = length2d(x, y);
     const HalfPlane turn = halfPlaneOf(x, y);

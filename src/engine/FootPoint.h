@@ -50,6 +50,51 @@ struct SurfaceFoot {
 // magnitude |point - foot|.
 SurfaceFoot surfaceFootPoint(const Matrix& profile, double x, double y, double z);
 
+// One vertex of a profile: its radius and height, mm.
+struct ProfileVertex {
+    double r = 0, h = 0;
+};
+
+// The unit normal of a profile segment, found when first asked for.
+struct SegmentNormal {
+    enum class State : std::int8_t { Unknown, Known, None };  // None: the segment has no length
+    double nr = 0, nh = 0;
+    State state = State::Unknown;
+};
+
+// The foot points of many points on one profile, each that of surfaceFootPoint bit for bit: for a
+// fit that searches every point again at every trial of its parameters. The vertices are copied
+// side by side, and the coarse search's vertex is kept for each gap between the radii it has met:
+// that search compares the point's radius with the radii alone, so where they grow every radius in
+// the same gap takes the same way to the same vertex. The gap is found next to where the radius's
+// share of the radii's span puts it (evenly spaced radii), else by halving without a branch on the
+// comparisons. Radii that do not grow (or are not
+// finite) are searched as surfaceFootPoint searches them.
+//
+// Cost: O(n) time and memory to build (the profile copied, nothing searched: the normals of the
+// segments, too, are kept as the feet first meet them); per foot point
+// O(log n) plus the walk to the nearest vertex and the segments near it, as surfaceFootPoint.
+// The profile is copied: the search does not follow later changes to it.
+class FootPointSearch {
+  public:
+    explicit FootPointSearch(const Matrix& profile);
+    // surfaceFootPoint(profile, x, y, z) into `out`, with its exceptions (which leave `out` as it
+    // was). Written in place: a fit keeps one for each of thousands of points, and a copy of the
+    // foot came to a tenth of the search.
+    void find(double x, double y, double z, SurfaceFoot& out);
+
+  private:
+    // How many of the radii lie below rho (0..n): the gap rho falls in.
+    std::int32_t radiiBelow(double rho) const;
+
+    std::int32_t rows_ = 0, cols_ = 0;
+    std::vector<ProfileVertex> vertices_;  // rows 1..n, entry 0 unused
+    std::vector<SegmentNormal> normals_;   // segments 1..n-1, entry 0 unused
+    bool rising_ = false;                  // the radii are finite and never fall from row to row
+    std::vector<std::int32_t> coarse_;     // by gap, the coarse search's vertex; 0 until met
+    double perGap_ = 0.0;                  // gaps per mm of radius, on average; 0 where the radii do not rise
+};
+
 // The signed distance of a point from the smooth surface whose profile the polyline samples, and
 // its gradient in the point's coordinates, from the point's foot on the polyline: on a segment,
 // the distance from the circular arc through the segment's two vertices with the mean curvature of

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -227,6 +228,76 @@ TEST(SurfaceFootPoint, GivesTheFootPointAndTheUnitNormalThere) {
     EXPECT_NEAR(f.ny, -10 / std::sqrt(10100.0), 1e-15);
     EXPECT_NEAR(f.nz, 100 / std::sqrt(10100.0), 1e-15);
     EXPECT_THROW(surfaceFootPoint(profileOf({{10, 1}}), 1, 2, 3), CalcRefused);
+}
+
+// The search a fit keeps for its profile finds every foot of surfaceFootPoint to the last bit,
+// whichever way it finds the gap of the point's radius: next to where the radius's share of the
+// span puts it (evenly spaced radii, also of a long profile), by halving (uneven radii, radii
+// denormals apart), or not at all (radii that fall, where the coarse search runs as in
+// surfaceFootPoint). Each point is searched twice, so that the second search takes the coarse
+// search's vertex kept for its gap; points on a vertex's radius and next to it sit on the border
+// between two gaps.
+TEST(FootPointSearch, FindsTheFootOfSurfaceFootPointToTheLastBit) {
+    std::vector<std::pair<double, double>> dish, uneven, ring, falling, upright, longDish;
+    for (int i = 0; i <= 187; ++i)
+        dish.emplace_back(400.0 / 187.0 * i, (400.0 / 187.0 * i) * (400.0 / 187.0 * i) / 9780.0);
+    uneven = {{0, 0}, {100, 0}, {101, 30}, {102, 31}, {103, 33}, {150, 40}, {150.5, 41}, {400, 90}};
+    for (int i = 0; i <= 72; ++i)
+        ring.emplace_back(40.0 + 5.0 * i, (40.0 + 5.0 * i) * (40.0 + 5.0 * i) / 800.0);
+    falling = {{0, 0}, {10, 1}, {8, 3}, {20, 4}, {30, 9}, {25, 12}, {40, 16}};
+    upright = {{0, 0}, {10, 1}, {10, 5}, {20, 6}, {20, 6}, {30, 9}};  // a vertical step, a repeated vertex
+    // Points above the V's bottom on its axis of symmetry are as far from both arms: of two feet
+    // equally near, the search takes the one surfaceFootPoint takes.
+    const std::vector<std::pair<double, double>> vee = {{0, 10}, {10, 0}, {20, 10}, {25, 20}};
+    // Radii a few denormals apart: their span gives no share to guess the gap from.
+    const std::vector<std::pair<double, double>> denormal = {{0, 0}, {5e-324, 1}, {1e-323, 2}};
+    for (int i = 0; i <= 10000; ++i) longDish.emplace_back(0.04 * i, 0.04 * i * 0.04 * i / 800.0);
+    struct Case {
+        const char* name;
+        const std::vector<std::pair<double, double>>* profile;
+        double reach;  // mm, of the points' radius and height
+    };
+    const Case cases[] = {{"evenly spaced", &dish, 450},
+                          {"uneven", &uneven, 450},
+                          {"ring", &ring, 450},
+                          {"falling radii", &falling, 50},
+                          {"vertical step", &upright, 40},
+                          {"10001 vertices", &longDish, 450},
+                          {"V", &vee, 30},
+                          {"denormal radii", &denormal, 1e-323}};
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Matrix profile = profileOf(*c.profile);
+        std::vector<std::array<double, 3>> points;
+        for (int i = 0; i < 1500; ++i)
+            points.push_back({c.reach * unit(rng), c.reach * unit(rng), 0.3 * c.reach * unit(rng)});
+        for (std::int32_t i = 1; i <= profile.rows(); i += std::max(1, profile.rows() / 300)) {
+            const double r = profile(i, 1), z = profile(i, 2) + 0.5 * unit(rng);
+            for (const double x : {r, std::nextafter(r, -INFINITY), std::nextafter(r, INFINITY)})
+                points.push_back({x, 0.0, z});
+        }
+        points.push_back({0.0, 0.0, 2.0});
+        for (int z = 0; z <= 30; ++z) points.push_back({10.0, 0.0, double(z)});
+        FootPointSearch search(profile);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& q : points) {
+                const SurfaceFoot expected = surfaceFootPoint(profile, q[0], q[1], q[2]);
+                SurfaceFoot f;
+                search.find(q[0], q[1], q[2], f);
+                ASSERT_TRUE(f.x == expected.x && f.y == expected.y && f.z == expected.z &&
+                            f.nx == expected.nx && f.ny == expected.ny && f.nz == expected.nz &&
+                            f.atVertex == expected.atVertex && f.onAxis == expected.onAxis &&
+                            f.row == expected.row)
+                    << q[0] << " " << q[1] << " " << q[2] << ": " << f.x << " " << f.z << " " << f.row
+                    << " instead of " << expected.x << " " << expected.z << " " << expected.row;
+            }
+    }
+    // A profile without a segment refuses as surfaceFootPoint does, at the search, not before.
+    FootPointSearch none(profileOf({{10, 1}}));
+    SurfaceFoot f;
+    EXPECT_THROW(none.find(1, 2, 3, f), CalcRefused);
 }
 
 // The distance from the smooth surface the profile samples: points on the dish z = r²/800 read
