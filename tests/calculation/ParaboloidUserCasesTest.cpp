@@ -227,8 +227,10 @@ TEST(ParaboloidUserCases, AQuarticDishThatDeterminesItsScaleIsSolvedAtItsOptimum
                                    {29.4, 0.0039, 2, 2.0, {30, 12, -8}}});
 }
 
-// Disabled until it holds: far from the MCS origin the start search still holds this dish's scale at
-// its start as open ("fixed only to ±27 %", s0 6.2 mm).
+// Disabled until it holds: far from the MCS origin the start search finds this dish's size (210 of
+// the points' own size, the optimum's 209) but no start reaches the valley of its tilt, and the fit
+// ends "Solved" in another valley at scale 1.643 with s0 2.54 mm (it was held there as open, "fixed
+// only to ±27 %", with s0 6.2 mm).
 TEST(ParaboloidUserCases, DISABLED_AQuarticDishFarFromTheOriginIsSolvedAtItsOptimum) {
     expectQuarticDishAtItsOptimum({{29.4, 0.0039, 5, 0.6, {100, -50, 200}}});
 }
