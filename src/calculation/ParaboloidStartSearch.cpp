@@ -124,17 +124,49 @@ Pose axisStart(const SurfaceFitRun& run, const std::vector<std::int32_t>& points
     return p;
 }
 
+// Coordinate i (0 x, 1 y, 2 z) of MCS point k.
+double mcsCoordinate(const JobState& job, std::int32_t k, int i) {
+    return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
+}
+
+// The centroid c of the MCS points.
+void centroidOf(const JobState& job, const std::vector<std::int32_t>& points, double c[3]) {
+    for (int i = 0; i < 3; ++i) c[i] = 0.0;
+    for (std::int32_t k : points)
+        for (int i = 0; i < 3; ++i) c[i] += mcsCoordinate(job, k, i) / static_cast<double>(points.size());
+}
+
+// The MCS direction the pose `p` turns into the OCS z axis, the surface's: the third column of
+// Rx·Ry (axisStart).
+void dishAxisOf(const Pose& p, double a[3]) {
+    a[0] = std::sin(p[kRotY]);
+    a[1] = -std::sin(p[kRotX]) * std::cos(p[kRotY]);
+    a[2] = std::cos(p[kRotX]) * std::cos(p[kRotY]);
+}
+
+// The start with the dish's axis where the pose `p` turns it, at the size of its scales, the
+// vertex placed for the points at that size (axisStart).
+Pose alongTheAxisOf(const SurfaceFitRun& run, const std::vector<std::int32_t>& points, const Pose& p) {
+    JobState& job = run.job();
+    double c[3];
+    centroidOf(job, points, c);
+    double a[3];
+    dishAxisOf(p, a);
+    const Pose kept = job.Params;
+    job.Params = p;
+    const Pose start = axisStart(run, points, c, a);
+    job.Params = kept;
+    return start;
+}
+
 // The starts with the dish's axis along each principal direction of the sample points.
 void addAxisStarts(const SurfaceFitRun& run, const std::vector<std::int32_t>& points,
                    std::vector<Pose>& starts) {
     JobState& job = run.job();
     if (!run.estimated(kRotX) || !run.estimated(kRotY) || job.ShapeProfile.rows() < 2) return;
-    double c[3] = {0.0, 0.0, 0.0};
-    auto point = [&](std::int32_t k, int i) {
-        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
-    };
-    for (std::int32_t k : points)
-        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
+    double c[3];
+    centroidOf(job, points, c);
+    auto point = [&](std::int32_t k, int i) { return mcsCoordinate(job, k, i); };
     SurfaceDistanceFit::Square cov{}, axes{};
     for (std::int32_t k : points)
         for (int i = 0; i < 3; ++i)
@@ -153,12 +185,9 @@ void addAxisStarts(const SurfaceFitRun& run, const std::vector<std::int32_t>& po
 // their size does; 0 where either has no spread.
 double matchedSize(const Matrix& profile, const JobState& job, const std::vector<std::int32_t>& points) {
     if (points.empty() || profile.rows() < 2) return 0.0;
-    double c[3] = {0.0, 0.0, 0.0};
-    auto point = [&](std::int32_t k, int i) {
-        return i == 0 ? job.MCS_X[k] : i == 1 ? job.MCS_Y[k] : job.MCS_Z[at(k)];
-    };
-    for (std::int32_t k : points)
-        for (int i = 0; i < 3; ++i) c[i] += point(k, i) / static_cast<double>(points.size());
+    double c[3];
+    centroidOf(job, points, c);
+    auto point = [&](std::int32_t k, int i) { return mcsCoordinate(job, k, i); };
     double spread = 0.0;
     for (std::int32_t k : points)
         for (int i = 0; i < 3; ++i) spread += (point(k, i) - c[i]) * (point(k, i) - c[i]);
@@ -362,8 +391,20 @@ double chooseStart(SurfaceFitRun& run) {
                 bestStart = matchedStart;
                 bestSum = matchedSum;
                 bestNormalised = matchedNormalised;
-                for (const Pose& start : {first, run.seedPose}) consider(withSize(run, start, centre), false);
-                run.seedPose = withSize(run, run.seedPose, centre);
+                // The calculation's starts at the matched size, each with the dish's axis where it
+                // turns it and the vertex placed for the points at that size: the translations it
+                // starts with belong to its own size (at 88° a ring's seed so placed ended on its
+                // other side). The seed's becomes the side a ring keeps. With the shape angles
+                // estimated the start's shape goes with its pose, and it is kept as it is.
+                const bool turns = run.estimated(kRotX) && run.estimated(kRotY) && !run.shapeFree;
+                auto sized = [&](const Pose& p) {
+                    const Pose at = withSize(run, p, centre);
+                    return turns ? alongTheAxisOf(run, points, at) : at;
+                };
+                const Pose seedAtMatched = sized(run.seedPose);
+                consider(sized(first), false);
+                consider(seedAtMatched, false);
+                run.seedPose = seedAtMatched;
                 run.sizeHeldWhereSpreadsMatch = true;
             } else if (own) {
                 anyKept = true;
@@ -418,7 +459,14 @@ void keepTheSeedsSideOfARing(SurfaceFitRun& run) {
     for (int slot = kTraX; slot <= kRotZ; ++slot) pose += run.estimated(slot) ? 1 : 0;
     const double freedom = std::max(1, run.weighedPoints() - pose);
     const double margin = 3.0 * std::sqrt(2.0 / freedom);
-    if (!(std::isfinite(startSum) && !(bestSum < startSum * (1.0 - margin)))) job.Params = bestFitted;
+    // On the seed's own side (the dish's axis turned the same way) the lower fit is the seed's
+    // side as well: the margin only keeps the seed's side against the other.
+    double seedAxis[3], bestAxis[3];
+    dishAxisOf(job.Params, seedAxis);
+    dishAxisOf(bestFitted, bestAxis);
+    const bool sameSide = seedAxis[0] * bestAxis[0] + seedAxis[1] * bestAxis[1] + seedAxis[2] * bestAxis[2] > 0.0;
+    const double needed = sameSide ? startSum : startSum * (1.0 - margin);
+    if (!(std::isfinite(startSum) && !(bestSum < needed))) job.Params = bestFitted;
     syncWorkingRotation(job);
 }
 

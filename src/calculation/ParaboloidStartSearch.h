@@ -35,9 +35,9 @@ double chooseStart(SurfaceFitRun& run);
 // On one ring the points fit the surface the right way up and upside down alike (the ring is the
 // same turned over) and tilted about where its normals meet: what the starts found there may be
 // any of these, by the noise. The pose fitted from the calculation's own start is kept unless
-// another is lower by more than the noise can make a sum of squares differ (three times its
-// relative scatter, √(2/m) for m degrees of freedom). The job keeps the pose chosen, fitted with
-// all points.
+// another, turned over against it, is lower by more than the noise can make a sum of squares differ
+// (three times its relative scatter, √(2/m) for m degrees of freedom); on the same side the lower
+// fit is kept. The job keeps the pose chosen, fitted with all points.
 void keepTheSeedsSideOfARing(SurfaceFitRun& run);
 
 }  // namespace kal

@@ -21,6 +21,8 @@
 #include "support/DishJob.h"
 #include "support/DishReferenceFit.h"
 #include "support/DishScaleReferenceFit.h"
+#include "support/DishUnitFits.h"
+#include "support/SurfaceProfileJobs.h"
 #include "support/ShownResults.h"
 
 namespace kal {
@@ -303,6 +305,39 @@ TEST(ParaboloidDishScale, PointsOnOneRingNameTheScaleOpenWithWhatItTradesAgainst
                       std::string(kOpenByScaleTradeTooltip))
                 << slot;
         }
+    }
+}
+
+// A ring whose dish is tilted 88° against the MCS z axis, its size held where the spreads match:
+// the calculation's start, carried to that size with its translations, put the ring on its other
+// side (rot x 1.61 rad against the truth's −1.51), 60 % above the best fit there; placed for the
+// size, it kept its own tilt on that side 0.2 % above the best one, as if it were the other side.
+// It keeps the start's side and ends at the best pose at the size held.
+TEST(ParaboloidDishScale, ARingNearTheGimbalKeepsItsSideAtTheSizeItIsHeldAt) {
+    DishRecipe recipe = testing::posedRingDish(0.01);
+    recipe.seed = 11;
+    testing::tiltDish(recipe, 88.0 * M_PI / 180.0, 0.6);
+    recipe.truth.rot[2] = testing::posedDishTurn();
+    for (bool threeScales : {false, true}) {
+        SCOPED_TRACE(threeScales ? "9 parameters" : "7 parameters");
+        CalculationFixture f(testing::makeSurfaceJob(recipe, testing::paraboloidShape(recipe.focal)));
+        f.panel().selectPreset(threeScales ? Preset::NineParameter : Preset::SevenParameter);
+        f.panel().setEstimate(kRotZ, false);
+        f.panel().setValueText(kRotZ, kHeldTurnText);
+        ASSERT_EQ(f.calculate(), CalcStatus::Solved);
+        EXPECT_TRUE(f.results().OpenByScaleTrade[kTraZ]);
+        EXPECT_GT(std::cos(f.job.RotX() - recipe.truth.rot[0]) * std::cos(f.job.RotY() - recipe.truth.rot[1]),
+                  std::cos(0.1));
+        DishScaleProblem problem{f.job};
+        problem.threeScales = threeScales;
+        problem.scaleFree = false;
+        problem.normalRows = true;
+        problem.stallShare = 1e-9L;
+        const double held = f.job.ScaleX();
+        const DishScaleFit reference =
+            testing::referenceScaleFitFromStarts(problem, {truthPose(recipe, held), programPose(f.job)});
+        EXPECT_LE(static_cast<double>(problem.sum(programPose(f.job))),
+                  static_cast<double>(reference.sum * (1.0L + 1e-6L)));
     }
 }
 
