@@ -312,6 +312,7 @@ double chooseStart(SurfaceFitRun& run) {
             struct SizedFit {
                 double normalised = std::numeric_limits<double>::infinity();
                 Pose fitted{};
+                Pose start{};
             };
             std::vector<SizedFit> sizedFits;
             // The best fit at the matched size itself, and the start it came from.
@@ -328,7 +329,7 @@ double chooseStart(SurfaceFitRun& run) {
                     consider(start, false);
                     const double size = sizeOf(run, job.Params);
                     const double normalised = lastSum / (size * size);
-                    if (std::isfinite(lastSum)) sizedFits.push_back({normalised, job.Params});
+                    if (std::isfinite(lastSum)) sizedFits.push_back({normalised, job.Params, start});
                     if (k == 0 && std::isfinite(lastSum) &&
                         (!std::isfinite(matchedSum) || replacesStart(matchedNormalised, normalised))) {
                         matchedSum = lastSum;
@@ -344,38 +345,48 @@ double chooseStart(SurfaceFitRun& run) {
             // starts: on a flat valley's dimpled floor any start ends in a dimple of its own).
             // Sizes a factor of 2 apart can straddle the points' own so that neither holds the fit
             // in its valley: the few fits nearly as low as the best are each fitted with the size
-            // free too, and the lowest taken.
+            // free too, and the lowest taken. Each is freed both where its fit at the held size
+            // ended and from the start it came from: held some 20 % from its own size, a dish
+            // tilts over to make up for it, and from there the size freed with it ends in a
+            // valley of that tilt (20 points of a quartic dish ended at s0 600 times their noise).
             std::sort(sizedFits.begin(), sizedFits.end(),
                       [](const SizedFit& a, const SizedFit& b) { return a.normalised < b.normalised; });
             const Pose lowest = best;
             for (std::size_t c = 0; anyKept && c < sizedFits.size() && c < kRefinedStarts; ++c) {
                 if (c > 0 && !(sizedFits[c].normalised <= kRefinedShare * sizedFits[0].normalised)) break;
-                const Pose from = c == 0 ? lowest : sizedFits[c].fitted;
-                const double size = sizeOf(run, from);
-                job.Params = from;
-                try {
-                    SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
-                    fit.moveScalesOnlyAlong(job.Params);
-                    fit.holdShapeAngles();
-                    double sum = std::numeric_limits<double>::infinity();
-                    for (int step = 0; step < kSampleSteps; ++step) {
-                        const SurfaceFitStep taken = fit.step();
-                        run.walk.fitStep(step + 1);
-                        sum = taken.sumOfSquares;
-                        if (taken.converged || taken.stuck) break;
+                for (int where = 0; where < 2; ++where) {
+                    const Pose& from = where == 1 ? sizedFits[c].start
+                                       : c == 0   ? lowest
+                                                  : sizedFits[c].fitted;
+                    const double size = sizeOf(run, from);
+                    job.Params = from;
+                    try {
+                        SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
+                        fit.moveScalesOnlyAlong(job.Params);
+                        fit.holdShapeAngles();
+                        double sum = std::numeric_limits<double>::infinity();
+                        for (int step = 0; step < kSampleSteps; ++step) {
+                            const SurfaceFitStep taken = fit.step();
+                            run.walk.fitStep(step + 1);
+                            sum = taken.sumOfSquares;
+                            if (taken.converged || taken.stuck) break;
+                        }
+                        const double refined = sizeOf(run, job.Params);
+                        const double normalised = sum / (refined * refined);
+                        // Another valley is taken only where it is clearly lower: on a flat
+                        // valley's floor the dimples differ by a little, and the lowest fit's own
+                        // stays.
+                        const double needed =
+                            c == 0 && where == 0 ? bestNormalised : kOtherValleyShare * bestNormalised;
+                        if (refined > 0.5 * size && refined < 2.0 * size &&
+                            replacesStart(needed, normalised)) {
+                            bestSum = sum;
+                            bestNormalised = normalised;
+                            best = job.Params;
+                            bestStart = job.Params;
+                        }
+                    } catch (const NumericError&) {
                     }
-                    const double refined = sizeOf(run, job.Params);
-                    const double normalised = sum / (refined * refined);
-                    // Another valley is taken only where it is clearly lower: on a flat valley's
-                    // floor the dimples differ by a little, and the lowest start's own stays.
-                    const double needed = c == 0 ? bestNormalised : kOtherValleyShare * bestNormalised;
-                    if (refined > 0.5 * size && refined < 2.0 * size && replacesStart(needed, normalised)) {
-                        bestSum = sum;
-                        bestNormalised = normalised;
-                        best = job.Params;
-                        bestStart = job.Params;
-                    }
-                } catch (const NumericError&) {
                 }
             }
             bool own = !anyKept;

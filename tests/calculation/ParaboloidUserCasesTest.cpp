@@ -220,19 +220,17 @@ void expectQuarticDishAtItsOptimum(const std::vector<QuarticCase>& cases) {
 }
 
 TEST(ParaboloidUserCases, AQuarticDishThatDeterminesItsScaleIsSolvedAtItsOptimum) {
+    // The last three are drawn so that a fit held at a size some 20 % from theirs tilts the dish over
+    // to make up for it, and freed there ended in that tilt's valley, "Solved" at s0 600 times the
+    // noise (scales 1.64 to 1.65), near the MCS origin as far from it.
     expectQuarticDishAtItsOptimum({{29.4, 0.0039, 9, 0.6, {30, 12, -8}},
                                    {0.0, 0.0039, 9, 0.6, {30, 12, -8}},
                                    {10.0, 0.0039, 9, 0.6, {30, 12, -8}},
                                    {29.4, 0.05, 9, 0.6, {30, 12, -8}},
-                                   {29.4, 0.0039, 2, 2.0, {30, 12, -8}}});
-}
-
-// Disabled until it holds: far from the MCS origin the start search finds this dish's size (210 of
-// the points' own size, the optimum's 209) but no start reaches the valley of its tilt, and the fit
-// ends "Solved" in another valley at scale 1.643 with s0 2.54 mm (it was held there as open, "fixed
-// only to ±27 %", with s0 6.2 mm).
-TEST(ParaboloidUserCases, DISABLED_AQuarticDishFarFromTheOriginIsSolvedAtItsOptimum) {
-    expectQuarticDishAtItsOptimum({{29.4, 0.0039, 5, 0.6, {100, -50, 200}}});
+                                   {29.4, 0.0039, 2, 2.0, {30, 12, -8}},
+                                   {0.0, 0.0039, 3, 0.6, {30, 12, -8}},
+                                   {29.4, 0.0039, 3, 0.6, {-300, 200, 50}},
+                                   {29.4, 0.0039, 5, 0.6, {100, -50, 200}}});
 }
 
 // 9000 points of a flat dish (f 700 mm, r 20-400 mm, 0.5 mm profile) tilted 2°, noise 0.02 mm, 9
