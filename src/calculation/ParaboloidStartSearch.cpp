@@ -21,8 +21,10 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
 // A free size is searched at sizes 2^k times the size where the points' spread matches the
 // surface's, k = -kSizeSteps .. kSizeSteps (1/64 to 64 of it: points that cover a small patch of
-// the surface, or reach past it).
+// the surface, or reach past it), and at 2^(h/2) times it for the odd h up to kHalfSteps, halfway
+// between the sizes near it.
 constexpr int kSizeSteps = 6;
+constexpr int kHalfSteps = 3;
 // At most kRefinedStarts of the fits at those sizes are fitted with the size free: the lowest, and
 // the next lowest whose sums in the points' own size are within kRefinedShare of it.
 constexpr std::size_t kRefinedStarts = 8;
@@ -319,18 +321,24 @@ double chooseStart(SurfaceFitRun& run) {
             Pose matched = base, matchedStart = base;
             double matchedSum = std::numeric_limits<double>::infinity();
             double matchedNormalised = std::numeric_limits<double>::infinity();
-            for (int k = -kSizeSteps; k <= kSizeSteps; ++k) {
-                const Pose sizedBase = withSize(run, base, std::ldexp(centre, k));
+            // The fits of the axis starts at 2^(h/2) of the matched size, into `fits`; those at
+            // the sizes a factor of 2 apart (even h) compete for the best start as they come.
+            auto fitAtSize = [&](int h, std::vector<SizedFit>& fits) {
+                const Pose sizedBase = withSize(run, base, centre * std::exp2(0.5 * h));
                 std::vector<Pose> sized;
                 job.Params = sizedBase;
                 addAxisStarts(run, points, sized);
                 if (sized.empty()) sized.push_back(sizedBase);
                 for (const Pose& start : sized) {
-                    consider(start, false);
+                    if (h % 2 == 0) {
+                        consider(start, false);
+                    } else {
+                        lastSum = fittedFrom(start, false);
+                    }
                     const double size = sizeOf(run, job.Params);
                     const double normalised = lastSum / (size * size);
-                    if (std::isfinite(lastSum)) sizedFits.push_back({normalised, job.Params, start});
-                    if (k == 0 && std::isfinite(lastSum) &&
+                    if (std::isfinite(lastSum)) fits.push_back({normalised, job.Params, start});
+                    if (h == 0 && std::isfinite(lastSum) &&
                         (!std::isfinite(matchedSum) || replacesStart(matchedNormalised, normalised))) {
                         matchedSum = lastSum;
                         matchedNormalised = normalised;
@@ -338,7 +346,8 @@ double chooseStart(SurfaceFitRun& run) {
                         matchedStart = start;
                     }
                 }
-            }
+            };
+            for (int k = -kSizeSteps; k <= kSizeSteps; ++k) fitAtSize(2 * k, sizedFits);
             // The size found is a factor of √2 from the points' own at most: it is fitted on the
             // sample with the pose, the scales changed alike, where it stays within a factor of 2
             // (nearer the fit of all points ends, the less the path there depends on where it
@@ -349,46 +358,54 @@ double chooseStart(SurfaceFitRun& run) {
             // ended and from the start it came from: held some 20 % from its own size, a dish
             // tilts over to make up for it, and from there the size freed with it ends in a
             // valley of that tilt (20 points of a quartic dish ended at s0 600 times their noise).
-            std::sort(sizedFits.begin(), sizedFits.end(),
-                      [](const SizedFit& a, const SizedFit& b) { return a.normalised < b.normalised; });
-            const Pose lowest = best;
-            for (std::size_t c = 0; anyKept && c < sizedFits.size() && c < kRefinedStarts; ++c) {
-                if (c > 0 && !(sizedFits[c].normalised <= kRefinedShare * sizedFits[0].normalised)) break;
-                for (int where = 0; where < 2; ++where) {
-                    const Pose& from = where == 1 ? sizedFits[c].start
-                                       : c == 0   ? lowest
-                                                  : sizedFits[c].fitted;
-                    const double size = sizeOf(run, from);
-                    job.Params = from;
-                    try {
-                        SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
-                        fit.moveScalesOnlyAlong(job.Params);
-                        fit.holdShapeAngles();
-                        double sum = std::numeric_limits<double>::infinity();
-                        for (int step = 0; step < kSampleSteps; ++step) {
-                            const SurfaceFitStep taken = fit.step();
-                            run.walk.fitStep(step + 1);
-                            sum = taken.sumOfSquares;
-                            if (taken.converged || taken.stuck) break;
+            // Another valley than the lowest fit's own is taken only where it is clearly lower:
+            // on a flat valley's floor the dimples differ by a little, and the lowest fit's stays.
+            auto refineSizes = [&](std::vector<SizedFit>& fits, bool lowestsOwn) {
+                std::sort(fits.begin(), fits.end(),
+                          [](const SizedFit& a, const SizedFit& b) { return a.normalised < b.normalised; });
+                const Pose lowest = best;
+                for (std::size_t c = 0; anyKept && c < fits.size() && c < kRefinedStarts; ++c) {
+                    if (c > 0 && !(fits[c].normalised <= kRefinedShare * fits[0].normalised)) break;
+                    for (int where = 0; where < 2; ++where) {
+                        const bool own = lowestsOwn && c == 0 && where == 0;
+                        const Pose& from = where == 1 ? fits[c].start : own ? lowest : fits[c].fitted;
+                        const double size = sizeOf(run, from);
+                        job.Params = from;
+                        try {
+                            SurfaceDistanceFit fit(job, run.s.engine, sample, run.limit(), true);
+                            fit.moveScalesOnlyAlong(job.Params);
+                            fit.holdShapeAngles();
+                            double sum = std::numeric_limits<double>::infinity();
+                            for (int step = 0; step < kSampleSteps; ++step) {
+                                const SurfaceFitStep taken = fit.step();
+                                run.walk.fitStep(step + 1);
+                                sum = taken.sumOfSquares;
+                                if (taken.converged || taken.stuck) break;
+                            }
+                            const double refined = sizeOf(run, job.Params);
+                            const double normalised = sum / (refined * refined);
+                            const double needed = own ? bestNormalised : kOtherValleyShare * bestNormalised;
+                            if (refined > 0.5 * size && refined < 2.0 * size &&
+                                replacesStart(needed, normalised)) {
+                                bestSum = sum;
+                                bestNormalised = normalised;
+                                best = job.Params;
+                                bestStart = job.Params;
+                            }
+                        } catch (const NumericError&) {
                         }
-                        const double refined = sizeOf(run, job.Params);
-                        const double normalised = sum / (refined * refined);
-                        // Another valley is taken only where it is clearly lower: on a flat
-                        // valley's floor the dimples differ by a little, and the lowest fit's own
-                        // stays.
-                        const double needed =
-                            c == 0 && where == 0 ? bestNormalised : kOtherValleyShare * bestNormalised;
-                        if (refined > 0.5 * size && refined < 2.0 * size &&
-                            replacesStart(needed, normalised)) {
-                            bestSum = sum;
-                            bestNormalised = normalised;
-                            best = job.Params;
-                            bestStart = job.Params;
-                        }
-                    } catch (const NumericError&) {
                     }
                 }
-            }
+            };
+            refineSizes(sizedFits, true);
+            // Whole dishes have their size near the matched one: there the sizes halfway between
+            // (a factor of √2) are tried too, as other valleys. Held at a size far from its own, a
+            // dish of a few points tilts over to make up for it, into a valley of that tilt that
+            // freeing the size does not leave (16 points of a quartic dish were held at s0 1000
+            // times their noise, or refused as running towards scale 0).
+            std::vector<SizedFit> halfwayFits;
+            for (int h = -kHalfSteps; h <= kHalfSteps; h += 2) fitAtSize(h, halfwayFits);
+            refineSizes(halfwayFits, false);
             bool own = !anyKept;
             if (!own) {
                 job.Params = best;

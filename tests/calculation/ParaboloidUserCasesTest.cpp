@@ -184,17 +184,23 @@ struct QuarticCase {
     std::uint64_t seed;
     double direction;
     std::array<double, 3> tra;
+    double focal = 500.0, quartic = 1.373e-9;
+    std::int32_t points = 20;
+    double innerRadius = 127.0, outerRadius = 380.0;
+    double scale = 1.634;
 };
 
 void expectQuarticDishAtItsOptimum(const std::vector<QuarticCase>& cases) {
-    const double scale = 1.634;
     for (const QuarticCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "tilt " << c.tilt << "°, noise " << c.noise << ", seed "
-                                          << c.seed << ", towards " << c.direction << ", tra x " << c.tra[0]);
-        DishRecipe r = tiltedRecipe(20, 127.0, 380.0, c.noise, c.tilt, c.direction, c.seed);
+        SCOPED_TRACE(::testing::Message() << c.points << " points of f " << c.focal << ", tilt " << c.tilt
+                                          << "°, noise " << c.noise << ", seed " << c.seed << ", towards "
+                                          << c.direction << ", tra x " << c.tra[0]);
+        const double scale = c.scale;
+        DishRecipe r =
+            tiltedRecipe(c.points, c.innerRadius, c.outerRadius, c.noise, c.tilt, c.direction, c.seed);
         for (std::size_t i = 0; i < 3; ++i) r.truth.tra[i] = c.tra[i];
-        r.focal = 500.0;
-        r.quartic = 1.373e-9;
+        r.focal = c.focal;
+        r.quartic = c.quartic;
         JobState job = testing::makeDishJob(r);
         testing::sizeDishPointsFor(job, scale);
         CalculationFixture f(job);
@@ -231,6 +237,21 @@ TEST(ParaboloidUserCases, AQuarticDishThatDeterminesItsScaleIsSolvedAtItsOptimum
                                    {0.0, 0.0039, 3, 0.6, {30, 12, -8}},
                                    {29.4, 0.0039, 3, 0.6, {-300, 200, 50}},
                                    {29.4, 0.0039, 5, 0.6, {100, -50, 200}}});
+}
+
+// 16 points of a flatter quartic dish (f 1400 mm, 1e-9·r⁴, r 78-358 mm) tilted 9°, noise 0.005
+// mm, at 1/1.1 of its size. Held at the sizes the start search tried, a factor of 2 apart, the dish
+// tilted over to make up for the size, into valleys of those tilts that freeing the size did not
+// leave, and the fit was refused as running towards scale 0.
+TEST(ParaboloidUserCases, AFewPointsOfADishBetweenTheSearchedSizesAreSolvedAtTheirOptimum) {
+    QuarticCase few{9.0, 0.005, 1015, 1.0, {120, -200, 60}};
+    few.focal = 1400.0;
+    few.quartic = 1.0e-9;
+    few.points = 16;
+    few.innerRadius = 78.0;
+    few.outerRadius = 358.0;
+    few.scale = 1.1;
+    expectQuarticDishAtItsOptimum({few});
 }
 
 // 9000 points of a flat dish (f 700 mm, r 20-400 mm, 0.5 mm profile) tilted 2°, noise 0.02 mm, 9
