@@ -24,7 +24,7 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // the surface, or reach past it), and at 2^(h/2) times it for the odd h up to kHalfSteps, halfway
 // between the sizes near it.
 constexpr int kSizeSteps = 6;
-constexpr int kHalfSteps = 3;
+constexpr int kHalfSteps = 1;
 // At most kRefinedStarts of the fits at those sizes are fitted with the size free: the lowest, and
 // the next lowest whose sums in the points' own size are within kRefinedShare of it.
 constexpr std::size_t kRefinedStarts = 8;
