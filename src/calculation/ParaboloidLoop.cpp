@@ -404,6 +404,10 @@ class ParaboloidStepper {
         const double sigmaXyz = sigmaXyzOf(s_);
         const std::int32_t redundancy = fitted.points - fitted.rank;
         res.S0 = redundancy > 0 ? std::sqrt(fitted.sumOfSquares / redundancy) : 0.0;
+        // The redundancy is that of the distances, one per point, not that of the coordinates the
+        // first step fitted: as many points as the values they determine leave nothing to tell
+        // the accuracy by, and no sigma is shown (not sigmas of 0).
+        res.HasRedundancy = redundancy > 0;
         res.SigmasOfDistanceRows = true;
         s_.view.resetResultDisplay();
         s_.view.showStepSigmas(res.S0, sigmaXyz);

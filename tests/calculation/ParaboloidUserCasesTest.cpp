@@ -254,6 +254,40 @@ TEST(ParaboloidUserCases, AFewPointsOfADishBetweenTheSearchedSizesAreSolvedAtThe
     expectQuarticDishAtItsOptimum({few});
 }
 
+// 8 points of a dish (f 600 mm, r 60-370 mm, tilted 15°, noise 0.01 mm) with the 9-parameter
+// preset, rot z'' held: 8 distances for 8 values, so the fit runs through every point and nothing
+// is left over to tell its accuracy by. It showed s0 and every sigma as 0, as if the points fixed
+// the values exactly; like a calculation with as many observations as unknowns, it shows none.
+// With the size alone free (6 values) the points leave two over, and the sigmas are shown.
+TEST(ParaboloidUserCases, AsManyPointsAsEstimatedValuesShowNoSigma) {
+    DishRecipe r = testing::posedDish(8);
+    r.focal = 600.0;
+    r.innerRadius = 60.0;
+    r.outerRadius = 370.0;
+    r.noise = 0.01;
+    r.seed = 21;
+    for (double& t : r.truth.tra) t *= 3.0;
+    testing::tiltDish(r, 15.0 * M_PI / 180.0, 0.6);
+    r.truth.rot[2] = testing::posedDishTurn();
+    JobState job = testing::makeDishJob(r);
+    testing::sizeDishPointsFor(job, 1.3);
+    for (int parameters : {7, 9}) {
+        SCOPED_TRACE(::testing::Message() << parameters << " parameters");
+        const SurfaceFit fit = testing::fitSurfaceInUnit(job, 1.0, SurfacePreset{parameters, false});
+        ASSERT_EQ(fit.shown.status, CalcStatus::Solved) << ::testing::PrintToString(fit.shown.messages);
+        const bool leftOver = parameters == 7;
+        for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY, kScaleX, kScaleXYZ}) {
+            const bool estimated = slot == kScaleXYZ ? parameters == 7 : slot != kScaleX || parameters == 9;
+            if (!estimated) continue;
+            EXPECT_EQ(fit.shown.sigmas[static_cast<std::size_t>(slot)].has_value(), leftOver)
+                << parameterCaption(slot);
+        }
+        if (leftOver) {
+            EXPECT_GT(fit.shown.s0, 0.3 * r.noise);
+        }
+    }
+}
+
 // 9000 points of a flat dish (f 700 mm, r 20-400 mm, 0.5 mm profile) tilted 2°, noise 0.02 mm, 9
 // parameters, rot z'' held: 8000 such points hold the axis scales' slide with its message, 9000
 // were refused as "ran towards scale 0" (least squares on the surface has no minimum there, nor
