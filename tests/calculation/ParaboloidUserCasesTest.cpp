@@ -260,15 +260,9 @@ TEST(ParaboloidUserCases, AFewPointsOfADishBetweenTheSearchedSizesAreSolvedAtThe
 // the values exactly; like a calculation with as many observations as unknowns, it shows none.
 // With the size alone free (6 values) the points leave two over, and the sigmas are shown.
 TEST(ParaboloidUserCases, AsManyPointsAsEstimatedValuesShowNoSigma) {
-    DishRecipe r = testing::posedDish(8);
+    DishRecipe r = tiltedRecipe(8, 60.0, 370.0, 0.01, 15.0, 0.6, 21);
     r.focal = 600.0;
-    r.innerRadius = 60.0;
-    r.outerRadius = 370.0;
-    r.noise = 0.01;
-    r.seed = 21;
     for (double& t : r.truth.tra) t *= 3.0;
-    testing::tiltDish(r, 15.0 * M_PI / 180.0, 0.6);
-    r.truth.rot[2] = testing::posedDishTurn();
     JobState job = testing::makeDishJob(r);
     testing::sizeDishPointsFor(job, 1.3);
     for (int parameters : {7, 9}) {
