@@ -189,6 +189,7 @@ CalcStatus calculateOnce(CalcSession& s) {
     res.DistanceRowCount = 0;
     res.SigmasOfDistanceRows = false;
     res.OpenBySurface = {};
+    res.OpenBySphereTilt = false;
     res.OpenByScaleTrade = {};
     res.ScaleTradeSlides = false;
     res.ScaleSlide = {};

@@ -220,4 +220,31 @@ std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
                   "determine them.");
 }
 
+std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
+    std::vector<std::string> names, angles;
+    for (int slot = 1; slot <= kParamCount; ++slot) {
+        if (!open[static_cast<std::size_t>(slot)]) continue;
+        names.push_back(parameterCaption(slot));
+        if (slot >= kRotX && slot <= kRotZ) angles.push_back(parameterCaption(slot));
+    }
+    auto listed = [](const std::vector<std::string>& list) {
+        std::string text;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == list.size() ? " and " : ", ") + list[i];
+        return text;
+    };
+    const bool one = names.size() == 1;
+    std::string text =
+        "The points cannot determine the tilt of the surface: its profile is a sphere, which looks the same "
+        "turned about its centre. " +
+        listed(names) + (one ? " turns" : " turn") +
+        " with it, so the values shown are those that put the surface's axis through the middle of the "
+        "points, one of many equally good solutions, and " +
+        (one ? "its sigma is" : "their sigmas are") + " not shown.";
+    if (!angles.empty())
+        text += " Hold " + listed(angles) + " (for instance at 0) and calculate again to determine " +
+                (one ? "it." : "them.");
+    return text;
+}
+
 }  // namespace kal

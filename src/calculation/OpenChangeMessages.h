@@ -37,4 +37,8 @@ std::array<bool, kParamCount + 1> movedByATurn(CalcSession& s);
 // with it.
 std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open);
 
+// The tilt a sphere cap's points cannot determine, as the sphere looks the same turned about its
+// centre, with the values `open` that turn with it.
+std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& open);
+
 }  // namespace kal

@@ -19,6 +19,7 @@
 #include "calculation/PointsOwnSize.h"
 #include "calculation/ProfileCoarseness.h"
 #include "calculation/SeedValues.h"
+#include "calculation/SphereTurn.h"
 #include "calculation/SurfaceDistanceFit.h"
 #include "calculation/SurfaceFitRun.h"
 #include "calculation/ValleyFloorWalk.h"
@@ -40,6 +41,9 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // A fit of all points that ends with the points below this share of the size they were fitted at
 // before the scales were freed ran off towards 0 (ranOffFrom).
 constexpr double kRanOffSize = 0.5;
+
+// The rounds of a fit held across a sphere's turns and the turn back to the points' middle.
+constexpr int kSphereRounds = 3;
 
 // Two angle sums closer than this are a tie (rad): the shown fit stays.
 constexpr double kHalfTurnTie = 1e-9;
@@ -87,6 +91,10 @@ class ParaboloidStepper {
     ValleyWalkProgress& walkProgress() { return run_.walk; }
     // What the points leave open of the scales and the shape, as the latest iteration found it.
     const OpenChanges& openChanges() const { return open_; }
+    // The estimated values a turn about the centre of a sphere cap moves, which the latest
+    // iteration held where the surface's axis runs through the points' middle (all false where the
+    // profile is no sphere or the points fix the turn).
+    const std::array<bool, kParamCount + 1>& sphereTurned() const { return sphereTurned_; }
 
     // One iteration: a first step towards the foot points of the transformed points, then damped
     // steps on the orthogonal distances until the corrections fall below the engine's limit, then
@@ -114,6 +122,18 @@ class ParaboloidStepper {
         open_.findScaleTrade(run_);
         if (open_.sizeOpen()) keepTheSeedsSideOfARing(run_);
         open_.findShapeTrade(run_);
+        // A sphere looks the same turned about its centre: the points leave the tilt of its axis
+        // open, and a fit left free along those turns crawls along them, ending wherever the
+        // rounding of the points leaves it. On a profile that is a sphere to rounding the fit of all
+        // points starts with the axis through the points' middle and is held across the turns.
+        run_.poseHolds.clear();
+        const std::optional<ProfileSphere> sphere = profileSphere(job.ShapeProfile);
+        std::optional<SphereTurn> turn;
+        if (sphere) {
+            turn = SphereTurn::found(run_, *sphere, SphereTurn::Evidence::Profile);
+            if (turn && !turn->turnToThePointsMiddle()) turn.reset();
+            if (turn) run_.poseHolds = turn->turnChanges();
+        }
         const Pose started = job.Params;
         // Emplaced afresh where the fit starts again.
         std::optional<SurfaceDistanceFit> fit(run_.fitOfAllPoints());
@@ -148,6 +168,26 @@ class ParaboloidStepper {
         // dimple of all the points it reaches.
         if (end == IterationEnd::Converged && sampleStiffening > kWalkSampleRatio)
             while (end == IterationEnd::Converged && walkAllPoints(sum)) end = fitOn(sum);
+        // Where the points cannot tell a profile from a sphere at their noise, the tilt is as open;
+        // and the fit held across the turns settles the values they do not move, which moves the
+        // points' middle a little: turned back to it, every distance stays.
+        const auto settled = [&] { return end == IterationEnd::Converged || end == IterationEnd::Stuck; };
+        if (sphere && !turn && settled()) {
+            turn = SphereTurn::found(run_, *sphere, SphereTurn::Evidence::ProfileAndPoints);
+            if (turn && !turn->turnToThePointsMiddle()) turn.reset();
+        } else if (turn && settled()) {
+            turn->turnToThePointsMiddle();
+        }
+        sphereTurned_ = {};
+        if (turn) {
+            for (int round = 0; round < kSphereRounds && settled(); ++round) {
+                run_.poseHolds = turn->turnChanges();
+                fit->holdPoseChanges(run_.poseHolds);
+                end = fitOn(sum);
+                if (!turn->turnToThePointsMiddle()) break;
+            }
+            sphereTurned_ = turn->moved();
+        }
         // A stop in the middle of a walk leaves the lowest place it had found, not a settled fit.
         if (end == IterationEnd::Converged && run_.walkStopped) end = IterationEnd::Stopped;
         if (job.StopFlag && !closeOnStop) return end;
@@ -179,6 +219,7 @@ class ParaboloidStepper {
     SurfaceFitRun run_;
     OpenChanges open_;
     std::optional<PointsInOwnSize> own_;
+    std::array<bool, kParamCount + 1> sphereTurned_{};
 
     // The scale boxes in the points' unit while the fit runs on the points in their own size
     // (`size` of it; 1 once the job's scales are back in the points' unit).
@@ -575,7 +616,14 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
     // A surface of revolution looks the same turned about its axis: with rot z'' estimated the
     // points leave that turn open, and the values that move with it are one of many equally good
     // solutions.
-    if (stepper.undetermined()[kRotZ]) {
+    const std::array<bool, kParamCount + 1>& tilted = stepper.sphereTurned();
+    if (std::any_of(tilted.begin(), tilted.end(), [](bool b) { return b; })) {
+        // A sphere also looks the same turned about its centre, its axis among those turns.
+        s.results.OpenBySurface = tilted;
+        s.results.OpenBySphereTilt = true;
+        if (series) job.McOpenBySurface = tilted;
+        s.message(sphereTurnNotDetermined(tilted));
+    } else if (stepper.undetermined()[kRotZ]) {
         const std::array<bool, kParamCount + 1> turning = movedByATurn(s);
         s.results.OpenBySurface = turning;
         // The runs of this flow's series were turned about the axis just as freely.

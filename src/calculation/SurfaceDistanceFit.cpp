@@ -270,7 +270,8 @@ SurfaceDistanceFit::Linearisation SurfaceDistanceFit::linearise(bool ringRows,
         gs[c] = g[c] * lin.scale[c];
         for (int e = 1; e <= u; ++e) lin.eigen[c][e] = N[c][e] * lin.scale[c] * lin.scale[e];
     }
-    if (!held_.empty() || !heldShapeChanges_.empty() || scalesAlongOneChange_) holdInScaledSpace(lin, gs);
+    if (!held_.empty() || !heldShapeChanges_.empty() || !heldPoseChanges_.empty() || scalesAlongOneChange_)
+        holdInScaledSpace(lin, gs);
     symmetricEigen(lin.eigen, lin.vectors, u);
     double largestEigen = 0.0;
     for (int c = 1; c <= u; ++c) largestEigen = std::max(largestEigen, lin.eigen[c][c]);
@@ -301,6 +302,15 @@ void SurfaceDistanceFit::holdInScaledSpace(Linearisation& lin, Column& gs) const
             shape = shape || change[c] != 0.0;
         }
         if (shape) held.push_back(change);
+    }
+    for (const SlotChange& byslot : heldPoseChanges_) {
+        Column change{};
+        bool any = false;
+        for (int c = 1; c <= u; ++c) {
+            change[c] = byslot[static_cast<std::size_t>(lin.slots[static_cast<std::size_t>(c)])];
+            any = any || change[c] != 0.0;
+        }
+        if (any) held.push_back(change);
     }
     if (scalesAlongOneChange_) {
         // Every scale column, less its part along the free change (in the scaled parameters).

@@ -156,6 +156,11 @@ class SurfaceDistanceFit {
         freeScaleChange_ = change;
         scalesAlongOneChange_ = true;
     }
+    // Holds the parameters along the given changes of any estimated values (by slot, in their own
+    // units): a turn of a sphere about its centre moves the pose alone and brings no point nearer
+    // to it. Kept apart from the others, which the flow sets and replaces for the scales and the
+    // shape. Empty: nothing held.
+    void holdPoseChanges(std::vector<SlotChange> changes) { heldPoseChanges_ = std::move(changes); }
 
     // One damped step from the job's current parameters. Leaves the job at the parameters after
     // the step, with the working copy of the rotation (RotXSeed..RotZSeed) equal to them. A
@@ -243,6 +248,7 @@ class SurfaceDistanceFit {
     ParamStates states_;                        // the job's, with what holdScales and holdShapeAngles hold
     std::vector<Column> held_;                  // directions the corrections stay across (holdDirections)
     std::vector<SlotChange> heldShapeChanges_;  // by slot (holdShapeChanges)
+    std::vector<SlotChange> heldPoseChanges_;   // by slot (holdPoseChanges)
     SlotChange freeScaleChange_{};              // by slot (moveScalesOnlyAlong)
     bool scalesAlongOneChange_ = false;
     bool smoothed_ = false;

@@ -11,7 +11,9 @@ double convergenceLimit(const JobState& job) {
 }
 
 SurfaceDistanceFit SurfaceFitRun::fitOfAllPoints() const {
-    return SurfaceDistanceFit(s.job, s.engine, s.results.Weights, limit());
+    SurfaceDistanceFit fit(s.job, s.engine, s.results.Weights, limit());
+    fit.holdPoseChanges(poseHolds);
+    return fit;
 }
 
 bool SurfaceFitRun::stopNow() {
@@ -29,6 +31,7 @@ double SurfaceFitRun::sampleFit(const Matrix& points, bool smoothed, bool holdTh
     if (holdTheScales) fit.holdScales();
     fit.holdShapeAngles();
     fit.holdDirections(std::move(held));
+    fit.holdPoseChanges(poseHolds);
     if (smoothed) fit.useSmoothedProfile();
     double sum = std::numeric_limits<double>::infinity();
     for (int step = 0; step < kSampleSteps; ++step) {

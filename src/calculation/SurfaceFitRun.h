@@ -53,11 +53,15 @@ struct SurfaceFitRun {
     // The points leave their size open and the start search held it where the points' spread
     // matches the surface's (not at the calculation's start).
     bool sizeHeldWhereSpreadsMatch = false;
+    // Changes of the pose every fit of the points is held across (the turns of a sphere cap about
+    // its centre, SphereTurn.h); none at first.
+    std::vector<SurfaceDistanceFit::SlotChange> poseHolds;
 
     JobState& job() const { return s.job; }
     bool estimated(int slot) const { return s.estimated(slot); }
     double limit() const { return convergenceLimit(s.job); }
-    // A surface fit of all the points of the job with the calculation's weights.
+    // A surface fit of all the points of the job with the calculation's weights, held across
+    // poseHolds.
     SurfaceDistanceFit fitOfAllPoints() const;
 
     // Whether a stop was asked for (remembered for the rest of the iteration).
@@ -68,8 +72,8 @@ struct SurfaceFitRun {
 
     // Fits the parameters to the distances of the points of `points` (weights) for at most
     // kSampleSteps steps, from the smoothed surface or from the profile itself, the shape angles
-    // held, the scales too with `holdScales`, and along `held` (holdDirections); the sum of squares
-    // it ends with.
+    // held, the scales too with `holdScales`, along `held` (holdDirections) and across poseHolds;
+    // the sum of squares it ends with.
     double sampleFit(const Matrix& points, bool smoothed, bool holdScales,
                      std::vector<SurfaceDistanceFit::Column> held = {});
 

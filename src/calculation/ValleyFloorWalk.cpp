@@ -43,6 +43,7 @@ void walkTheValleyFloor(SurfaceFitRun& run, const Matrix& points, Pose& best, do
             SurfaceDistanceFit at(job, run.s.engine, points, run.limit(), true);
             if (holdScales) at.holdScales();
             at.holdShapeAngles();
+            at.holdPoseChanges(run.poseHolds);
             directions = at.weakestDirections(kValleyDirections);
         } catch (const NumericError&) {
             return;

@@ -148,7 +148,7 @@ void sigmaStep(const JobState& job, const DisplayInput& in, double s0, ResultDis
             // One of many equally good values: its cofactor is no sigma of the estimate.
             ParameterTexts& t = d.params[at(slot)];
             t.sigma = t.significance = std::string();
-            t.sigmaTip = kOpenBySurfaceTooltip;
+            t.sigmaTip = r.OpenBySphereTilt ? kOpenBySphereTiltTooltip : kOpenBySurfaceTooltip;
             continue;
         }
         if (r.OpenByScaleTrade[at(slot)]) {

@@ -161,6 +161,13 @@ void expectTheBestFit(const JobState& job, const SweepJob& j, const SurfaceFit& 
         problem.shapeFree = false;
         for (std::size_t i = 6; i < 12; ++i) truth[i] = fitted[i];
     }
+    // A sphere's tilt the points leave open: the best sum of the pose at the angles it shows.
+    const bool tilted = fit.openBySurface[kRotX] || fit.openBySurface[kRotY];
+    if (tilted) {
+        problem.tiltFree = false;
+        problem.turnFree = false;
+        for (std::size_t i = 3; i < 6; ++i) truth[i] = fitted[i];
+    }
     const DishScaleFit reference = testing::referenceScaleFitFromStarts(problem, {truth, fitted}, 0.5L);
     const long double sum = problem.sum(fitted);
     const auto redundancy =
@@ -170,7 +177,7 @@ void expectTheBestFit(const JobState& job, const SweepJob& j, const SurfaceFit& 
     EXPECT_LE(static_cast<double>(sum),
               static_cast<double>(reference.sum * (1.0L + 1e-6L) + 0.01L * reference.sum / redundancy))
         << "the sum " << static_cast<double>(sum / reference.sum - 1.0L) << " of itself above the best one's"
-        << (open ? " at the values named open" : "");
+        << (open || tilted ? " at the values named open" : "");
 }
 
 // The sweep's jobs on one kind of profile that `chosen` takes, each in seven units.
@@ -223,10 +230,17 @@ TEST(ParaboloidProfileSweep, ConesWithoutShapeAnglesGiveTheSameFitInEveryUnitAnd
     sweep(ProfileKind::Cone, scalesWithoutShape);
 }
 
-// Disabled until they hold: a ring's tilt, which its points fix only weakly (on a sphere cap not at
-// all, as the ring slides over the sphere), ends in another place of its valley by the rounding of
-// its points in some units; cones and rings with the 12-parameter preset drift along their open
-// shape; and some coarse jobs end in other dimples by unit.
+// Sphere caps, whose tilt the points leave open (SphereTurn.h): whole dishes with every preset, and
+// rings with the size alone free.
+TEST(ParaboloidProfileSweep, SphereCapsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::SphereCap, [](const SweepJob& j) { return wholeDish(j) || j.preset.parameters == 7; });
+}
+
+// Disabled until they hold: a ring's tilt, which its points fix only weakly, ends in another place
+// of its valley by the rounding of its points in some units; on a sphere cap a ring with the axis
+// scales free leaves its size, its tilt and a change of the scales open at once, judged where the
+// start search happened to stand; cones and rings with the 12-parameter preset drift along their
+// open shape; and some coarse jobs end in other dimples by unit.
 TEST(ParaboloidProfileSweep, DISABLED_ParaboloidRingsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
     sweep(ProfileKind::Paraboloid, [](const SweepJob& j) { return !wholeDish(j); });
 }
@@ -235,8 +249,10 @@ TEST(ParaboloidProfileSweep, DISABLED_QuarticDishesGiveTheSameFitInEveryUnitAndN
     sweep(ProfileKind::Quartic, [](const SweepJob&) { return true; });
 }
 
-TEST(ParaboloidProfileSweep, DISABLED_SphereCapsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::SphereCap, [](const SweepJob&) { return true; });
+TEST(ParaboloidProfileSweep,
+     DISABLED_SphereCapRingsWithAxisScalesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::SphereCap,
+          [](const SweepJob& j) { return !wholeDish(j) && j.preset.parameters != 7; });
 }
 
 TEST(ParaboloidProfileSweep, DISABLED_ConesWithShapeAnglesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {

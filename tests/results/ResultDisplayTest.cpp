@@ -231,6 +231,26 @@ TEST(ResultDisplay, ValuesTheSurfaceLeavesOpenShowNoSigma) {
     EXPECT_EQ(d.statisticsText[kStatS0], "1.000");  // s0 is determined
 }
 
+// On a sphere cap the values that turn with its tilt say so, not that the turn about the axis
+// leaves them open.
+TEST(ResultDisplay, ValuesASpheresTiltLeavesOpenSayWhy) {
+    platform::ScopedDecimalSeparator point('.');
+    JobState job = unitJob();
+    CalcResults r = unitS0Adjustment({4.0, 4.0, 4.0, 1e-4, 1e-4, 1e-4});
+    for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY})
+        r.OpenBySurface[static_cast<std::size_t>(slot)] = true;
+    r.OpenBySphereTilt = true;
+    DisplayInput in{&r, {}, true};
+    for (int slot = kTraX; slot <= kRotY; ++slot) in.ticks.ticked[static_cast<std::size_t>(slot)] = true;
+    PrevStats prev;
+    const ResultDisplay d = showResults(job, in, prev);
+    for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY}) {
+        const auto& t = d.params[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(t.sigma, "") << slot;
+        EXPECT_EQ(t.sigmaTip, kOpenBySphereTiltTooltip) << slot;
+    }
+}
+
 // The units window's OK before any calculation: every box is reformatted, nothing needs an
 // adjustment, and the job is not marked calculated.
 TEST(ResultDisplay, UnitsRedisplayBeforeAnyCalculationLeavesTheJobNotCalculated) {

@@ -98,6 +98,7 @@ struct ScalePoseMap {
 struct DishScaleProblem {
     const JobState& job;
     bool turnFree = false;     // rot z'' estimated
+    bool tiltFree = true;      // rot x and rot y' estimated; otherwise they stay where the start has them
     bool threeScales = false;  // scale x, y, z apart; otherwise one scale in entry 6
     bool scaleFree = true;     // false: the scales stay where the start has them
     bool shapeFree = false;    // the shape angles estimated; otherwise they stay where the start has them
@@ -110,7 +111,8 @@ struct DishScaleProblem {
     long double stallShare = 0.0L;
 
     std::vector<std::size_t> freeValues() const {
-        std::vector<std::size_t> out{0, 1, 2, 3, 4};
+        std::vector<std::size_t> out{0, 1, 2};
+        if (tiltFree) out.insert(out.end(), {3, 4});
         if (turnFree) out.push_back(5);
         if (scaleFree) out.push_back(6);
         if (scaleFree && threeScales) out.insert(out.end(), {7, 8});

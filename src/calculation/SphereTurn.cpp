@@ -1,0 +1,335 @@
+#include "calculation/SphereTurn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/ParameterStates.h"
+#include "engine/TransformModel.h"
+#include "shared/Rotations.h"
+#include "shared/Vectors.h"
+
+namespace kal {
+
+namespace {
+
+std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
+
+// Vertices this near a sphere, as a share of its radius, lie on it but for the rounding of the
+// sums that fit it (and of a profile written to a few decimals).
+constexpr double kVertexRounding = 1e-8;
+// Vertices nearer to the sphere than this share of the points' root mean square distance from it,
+// over the root of their number, differ from it by less than the points can see together: their
+// sum of squares would change by a hundredth of one point's.
+constexpr double kNoiseShare = 0.1;
+// The turn to the points' middle stops where the centroid lies off the axis by less than this share
+// of its distance from the centre, or after so many rounds.
+constexpr double kMiddleRounding = 1e-13;
+constexpr int kMiddleRounds = 30;
+// A value moves with a turn that changes it by more than this share (of a radian for an angle, of
+// the points' distance from the centre for a translation).
+constexpr double kMovedShare = 1e-6;
+
+using Axis = std::array<double, 3>;
+
+double norm(const Axis& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+Axis cross(const Axis& a, const Axis& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// The turn by |w| about w (right-handed): Q·p turns the point p.
+std::array<Axis, 3> turnMatrix(const Axis& w) {
+    const double angle = norm(w);
+    std::array<Axis, 3> q{{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}};
+    if (!(angle > 0.0)) return q;
+    const Axis k{w[0] / angle, w[1] / angle, w[2] / angle};
+    const double c = std::cos(angle), s = std::sin(angle), v = 1.0 - c;
+    q[0] = {c + k[0] * k[0] * v, k[0] * k[1] * v - k[2] * s, k[0] * k[2] * v + k[1] * s};
+    q[1] = {k[1] * k[0] * v + k[2] * s, c + k[1] * k[1] * v, k[1] * k[2] * v - k[0] * s};
+    q[2] = {k[2] * k[0] * v - k[1] * s, k[2] * k[1] * v + k[0] * s, c + k[2] * k[2] * v};
+    return q;
+}
+
+// The pose turned by |w| about w through the centre (0, 0, centre): R' = Q·R, T' = C + Q·(T − C),
+// the angles of R' those nearest to the pose's own.
+Pose turnedAbout(const Pose& pose, const Axis& w, double centre) {
+    Matrix R(3, 3), turned(3, 3);
+    matFromAnglesXYZ(pose[at(kRotX)], pose[at(kRotY)], pose[at(kRotZ)], R);
+    const std::array<Axis, 3> q = turnMatrix(w);
+    for (std::int32_t i = 1; i <= 3; ++i)
+        for (std::int32_t j = 1; j <= 3; ++j) {
+            double sum = 0.0;
+            for (std::int32_t k = 1; k <= 3; ++k) sum += q[at(i - 1)][at(k - 1)] * R(k, j);
+            turned(i, j) = sum;
+        }
+    Vec3 first{}, second{};
+    anglesFromMatXYZ(turned, first, second);
+    auto distance = [&](const Vec3& v) {
+        double d = 0.0;
+        for (int i = 0; i < 3; ++i)
+            d += std::fabs(std::remainder(v[at(i + 1)] - pose[at(kRotX + i)], 2.0 * M_PI));
+        return d;
+    };
+    const Vec3& nearer = distance(first) <= distance(second) ? first : second;
+    Pose out = pose;
+    const Axis offset{pose[at(kTraX)], pose[at(kTraY)], pose[at(kTraZ)] - centre};
+    for (int i = 0; i < 3; ++i) {
+        const auto row = at(i);
+        out[at(kTraX + i)] = q[row][0] * offset[0] + q[row][1] * offset[1] + q[row][2] * offset[2];
+        // The angle nearest to the pose's own of those that give the same matrix.
+        out[at(kRotX + i)] =
+            pose[at(kRotX + i)] + std::remainder(nearer[at(i + 1)] - pose[at(kRotX + i)], 2.0 * M_PI);
+    }
+    out[at(kTraZ)] += centre;
+    return out;
+}
+
+}  // namespace
+
+std::optional<ProfileSphere> profileSphere(const Matrix& profile) {
+    const std::int32_t n = profile.rows();
+    if (n < 3 || profile.cols() < 2) return std::nullopt;
+    // r² + w² = 2·c·w + b about the mean height (w = z − mean), linear in c (the centre's height
+    // above the mean) and b = ρ² − c².
+    long double mean = 0.0L;
+    for (std::int32_t i = 1; i <= n; ++i) mean += profile(i, 2);
+    mean /= n;
+    long double sww = 0.0L, sw = 0.0L, swy = 0.0L, sy = 0.0L;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const long double r = profile(i, 1), w = profile(i, 2) - mean, y = r * r + w * w;
+        sww += w * w;
+        sw += w;
+        swy += w * y;
+        sy += y;
+    }
+    const long double det = sww * n - sw * sw;
+    if (!(det > 1e-12L * sww * n)) return std::nullopt;
+    const long double a = (swy * n - sw * sy) / det, b = (sww * sy - sw * swy) / det;
+    const long double c = a / 2.0L, squared = b + c * c;
+    if (!(squared > 0.0L)) return std::nullopt;
+    ProfileSphere sphere;
+    sphere.centre = static_cast<double>(mean + c);
+    sphere.radius = static_cast<double>(std::sqrt(squared));
+    for (std::int32_t i = 1; i <= n; ++i)
+        sphere.deviation =
+            std::max(sphere.deviation,
+                     std::fabs(std::hypot(profile(i, 1), profile(i, 2) - sphere.centre) - sphere.radius));
+    if (!std::isfinite(sphere.centre) || !std::isfinite(sphere.radius) || !std::isfinite(sphere.deviation))
+        return std::nullopt;
+    return sphere;
+}
+
+std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSphere& sphere,
+                                            Evidence evidence) {
+    const JobState& job = run.job();
+    const Matrix& P = run.s.results.Weights;
+    const PointTransform model(job);
+    double squares = 0.0;
+    std::int32_t n = 0;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+        double t[3];
+        model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
+        const double d =
+            std::sqrt(t[0] * t[0] + t[1] * t[1] + (t[2] - sphere.centre) * (t[2] - sphere.centre)) -
+            sphere.radius;
+        squares += d * d;
+        ++n;
+    }
+    if (n == 0) return std::nullopt;
+    const double rms = std::sqrt(squares / n);
+    const double unseen = evidence == Evidence::Profile
+                              ? kVertexRounding * sphere.radius
+                              : std::max(kVertexRounding * sphere.radius, kNoiseShare * rms / std::sqrt(n));
+    if (!(sphere.deviation <= unseen)) return std::nullopt;
+    SphereTurn turn(run, sphere);
+    if (turn.freeAxes().empty()) return std::nullopt;
+    return turn;
+}
+
+SurfaceDistanceFit::SlotChange SphereTurn::changePerRadian(const Axis& axis) const {
+    constexpr double step = 1e-6;
+    const Pose& pose = run_->job().Params;
+    const Pose plus = turnedAbout(pose, {step * axis[0], step * axis[1], step * axis[2]}, sphere_.centre);
+    const Pose minus = turnedAbout(pose, {-step * axis[0], -step * axis[1], -step * axis[2]}, sphere_.centre);
+    SurfaceDistanceFit::SlotChange change{};
+    for (int slot = kTraX; slot <= kRotZ; ++slot)
+        change[at(slot)] = (plus[at(slot)] - minus[at(slot)]) / (2.0 * step);
+    return change;
+}
+
+std::vector<SphereTurn::Axis> SphereTurn::freeAxes() const {
+    const Axis units[3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    SurfaceDistanceFit::SlotChange change[3];
+    for (int e = 0; e < 3; ++e) change[e] = changePerRadian(units[e]);
+    // Each held value of the pose the turns move is one condition on them.
+    std::vector<Axis> conditions;
+    auto orthogonalise = [](Axis v, const std::vector<Axis>& basis) {
+        for (const Axis& b : basis) {
+            const double dot = v[0] * b[0] + v[1] * b[1] + v[2] * b[2];
+            for (int i = 0; i < 3; ++i) v[at(i)] -= dot * b[at(i)];
+        }
+        return v;
+    };
+    for (int slot = kTraX; slot <= kRotZ; ++slot) {
+        if (run_->estimated(slot)) continue;
+        Axis row{change[0][at(slot)], change[1][at(slot)], change[2][at(slot)]};
+        const double given = norm(row);
+        if (!(given > 0.0)) continue;
+        for (double& v : row) v /= given;
+        row = orthogonalise(row, conditions);
+        const double left = norm(row);
+        if (!(left > 1e-6)) continue;
+        for (double& v : row) v /= left;
+        conditions.push_back(row);
+    }
+    std::vector<Axis> free;
+    for (const Axis& unit : units) {
+        std::vector<Axis> taken = conditions;
+        taken.insert(taken.end(), free.begin(), free.end());
+        Axis v = orthogonalise(unit, taken);
+        const double left = norm(v);
+        if (!(left > 1e-6)) continue;
+        for (double& x : v) x /= left;
+        free.push_back(v);
+    }
+    return free;
+}
+
+bool SphereTurn::turnToThePointsMiddle() {
+    JobState& job = run_->job();
+    const Matrix& P = run_->s.results.Weights;
+    // The held values keep their values; rot z'', where it is estimated, goes back to where the
+    // iteration started it, as a turn about the axis keeps the points' middle on it.
+    const Pose kept = job.Params;
+    const Pose started = job.Params;
+    double reach = 0.0;
+    for (std::int32_t i = 1; i <= job.ShapeProfile.rows(); ++i)
+        reach = std::max(reach, job.ShapeProfile(i, 1));
+    bool withinReach = true;
+    const bool turnFree = run_->estimated(kRotZ);
+    const double turnTarget = run_->seedPose[at(kRotZ)];
+    // The centroid of the points with a weight, from the centre: how far off the axis it lies (x,
+    // y, over its distance) and where rot z'' stands against its target (rad).
+    auto misses = [&](Axis& offset) {
+        const PointTransform model(job);
+        Axis sum{};
+        std::int32_t n = 0;
+        withinReach = true;
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+            if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+            double t[3];
+            model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
+            withinReach = withinReach && std::hypot(t[0], t[1]) <= reach;
+            for (int i = 0; i < 3; ++i) sum[at(i)] += t[i];
+            ++n;
+        }
+        offset = {sum[0] / n, sum[1] / n, sum[2] / n - sphere_.centre};
+        const double length = norm(offset);
+        std::array<double, 3> miss{offset[0] / length, offset[1] / length,
+                                   turnFree ? std::remainder(job.RotZ() - turnTarget, 2.0 * M_PI) : 0.0};
+        return miss;
+    };
+    auto size = [](const std::array<double, 3>& m) {
+        return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    };
+    Axis offset{};
+    std::array<double, 3> miss = misses(offset);
+    for (int round = 0; round < kMiddleRounds && size(miss) > kMiddleRounding; ++round) {
+        const std::vector<Axis> axes = freeAxes();
+        const std::size_t m = std::min<std::size_t>(axes.size(), 3);
+        if (m == 0) break;
+        // How each free turn moves the misses, per radian: the centroid turns as ω × offset.
+        const double length = norm(offset);
+        double J[3][3] = {};
+        for (std::size_t j = 0; j < m; ++j) {
+            const Axis moved = cross(axes[j], offset);
+            J[0][j] = moved[0] / length;
+            J[1][j] = moved[1] / length;
+            J[2][j] = turnFree ? changePerRadian(axes[j])[at(kRotZ)] : 0.0;
+        }
+        // The least-squares turn (normal equations of at most three unknowns, a trace of ridge
+        // for a turn the misses do not see).
+        double A[3][3] = {}, rhs[3] = {}, trace = 0.0;
+        for (std::size_t a = 0; a < m; ++a) {
+            for (std::size_t b = 0; b < m; ++b)
+                for (int e = 0; e < 3; ++e) A[a][b] += J[e][a] * J[e][b];
+            for (int e = 0; e < 3; ++e) rhs[a] -= J[e][a] * miss[at(e)];
+            trace += A[a][a];
+        }
+        if (!(trace > 0.0)) break;
+        for (std::size_t a = 0; a < m; ++a) A[a][a] += 1e-14 * trace;
+        for (std::size_t p = 0; p < m; ++p) {
+            for (std::size_t r = p + 1; r < m; ++r) {
+                const double f = A[r][p] / A[p][p];
+                for (std::size_t c = p; c < m; ++c) A[r][c] -= f * A[p][c];
+                rhs[r] -= f * rhs[p];
+            }
+        }
+        double alpha[3] = {};
+        for (std::size_t p = m; p-- > 0;) {
+            double v = rhs[p];
+            for (std::size_t c = p + 1; c < m; ++c) v -= A[p][c] * alpha[c];
+            alpha[p] = v / A[p][p];
+        }
+        Axis w{};
+        for (std::size_t j = 0; j < m; ++j)
+            for (int i = 0; i < 3; ++i) w[at(i)] += alpha[j] * axes[j][at(i)];
+        const Pose before = job.Params;
+        job.Params = turnedAbout(job.Params, w, sphere_.centre);
+        for (int slot = kTraX; slot <= kRotZ; ++slot)
+            if (!run_->estimated(slot)) job.Params[at(slot)] = kept[at(slot)];
+        syncWorkingRotation(job);
+        Axis turnedOffset{};
+        const std::array<double, 3> after = misses(turnedOffset);
+        if (!(size(after) < size(miss)) || !std::isfinite(size(after))) {
+            job.Params = before;
+            syncWorkingRotation(job);
+            break;
+        }
+        miss = after;
+        offset = turnedOffset;
+    }
+    // A point past the profile's reach meets its rim, which does not turn with the sphere.
+    misses(offset);
+    if (withinReach) return true;
+    job.Params = started;
+    syncWorkingRotation(job);
+    return false;
+}
+
+std::vector<SurfaceDistanceFit::SlotChange> SphereTurn::fullChanges() const {
+    std::vector<SurfaceDistanceFit::SlotChange> changes;
+    for (const Axis& axis : freeAxes()) {
+        SurfaceDistanceFit::SlotChange change = changePerRadian(axis);
+        for (int slot = kTraX; slot <= kRotZ; ++slot)
+            if (!run_->estimated(slot)) change[at(slot)] = 0.0;
+        changes.push_back(change);
+    }
+    return changes;
+}
+
+std::vector<SurfaceDistanceFit::SlotChange> SphereTurn::turnChanges() const {
+    std::vector<SurfaceDistanceFit::SlotChange> changes = fullChanges();
+    for (SurfaceDistanceFit::SlotChange& change : changes)
+        for (int slot = kTraX; slot <= kTraZ; ++slot) change[at(slot)] = 0.0;
+    return changes;
+}
+
+std::array<bool, kParamCount + 1> SphereTurn::moved() const {
+    const JobState& job = run_->job();
+    const double reach = std::hypot(std::hypot(job.Params[at(kTraX)], job.Params[at(kTraY)]),
+                                    job.Params[at(kTraZ)] - sphere_.centre) +
+                         sphere_.radius;
+    std::array<bool, kParamCount + 1> out{};
+    for (const SurfaceDistanceFit::SlotChange& change : fullChanges())
+        for (int slot = kTraX; slot <= kRotZ; ++slot) {
+            const double share = slot <= kTraZ ? kMovedShare * reach : kMovedShare;
+            if (run_->estimated(slot) && std::fabs(change[at(slot)]) > share) out[at(slot)] = true;
+        }
+    return out;
+}
+
+}  // namespace kal
