@@ -220,7 +220,7 @@ std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
                   "determine them.");
 }
 
-std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& open) {
+std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& open, bool ring) {
     std::vector<std::string> names, angles;
     for (int slot = 1; slot <= kParamCount; ++slot) {
         if (!open[static_cast<std::size_t>(slot)]) continue;
@@ -235,11 +235,16 @@ std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& ope
     };
     const bool one = names.size() == 1;
     std::string text =
-        "The points cannot determine the tilt of the surface: its profile is a sphere, which looks the same "
-        "turned about its centre. " +
-        listed(names) + (one ? " turns" : " turn") +
-        " with it, so the values shown are those that put the surface's axis through the middle of the "
-        "points, one of many equally good solutions, and " +
+        std::string(
+            ring ? "The points cannot determine the tilt of the surface: they lie near one ring about its "
+                   "axis, which fits the surface as well turned about the point where its normals meet, "
+                   "as far as the points can tell. "
+                 : "The points cannot determine the tilt of the surface: its profile is a sphere, which "
+                   "looks the same turned about its centre. ") +
+        listed(names) +
+        (one ? " turns with it, so the value shown is the one that puts"
+             : " turn with it, so the values shown are those that put") +
+        " the surface's axis through the middle of the points, one of many equally good solutions, and " +
         (one ? "its sigma is" : "their sigmas are") + " not shown.";
     if (!angles.empty())
         text += " Hold " + listed(angles) + " (for instance at 0) and calculate again to determine " +

@@ -38,7 +38,8 @@ std::array<bool, kParamCount + 1> movedByATurn(CalcSession& s);
 std::string turnNotDetermined(const std::array<bool, kParamCount + 1>& open);
 
 // The tilt a sphere cap's points cannot determine, as the sphere looks the same turned about its
-// centre, with the values `open` that turn with it.
-std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& open);
+// centre (with `ring`: the points of one ring, which fit the surface as well turned about where
+// their normals meet), with the values `open` that turn with it.
+std::string sphereTurnNotDetermined(const std::array<bool, kParamCount + 1>& open, bool ring = false);
 
 }  // namespace kal

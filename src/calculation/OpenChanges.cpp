@@ -232,6 +232,15 @@ void OpenChanges::findPartners(SurfaceFitRun& run, bool size) {
     }
 }
 
+void OpenChanges::judgeTheSizeAgain(SurfaceFitRun& run) {
+    if (!sizeOpen_ || !scalesHeld_ || run.shapeFree) return;
+    const ScaleSpread size = scaleSpreadHere(run, true);
+    if (!leavesOpen(size)) return;
+    changeSigma_ = size.sigma;
+    onOneRing_ = kal::onOneRing(run.job(), run.s.results.Weights);
+    findPartners(run, true);
+}
+
 void OpenChanges::holdTheWeakestChange(SurfaceFitRun& run) {
     if (weakestScaleChange_ == Pose{}) return;
     slide_ = weakestScaleChange_;

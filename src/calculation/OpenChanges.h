@@ -45,6 +45,13 @@ class OpenChanges {
     // it is held as a slide they leave open (with its sigma where it was judged, and the values
     // that trade against it at the job's parameters, which the caller puts back at the start).
     void holdTheWeakestChange(SurfaceFitRun& run);
+    // Where the size is held as the points leave it open: how well they fix it and the values it
+    // trades against, judged again at the job's parameters, after the flow has moved the pose
+    // along a change the points leave open as well (a ring's tilt, held where the ring lies about
+    // the surface's axis), so that they are judged at the place the fit shows, not where the start
+    // search happened to stand. Kept as they were where the size is no longer open there.
+    void judgeTheSizeAgain(SurfaceFitRun& run);
+
     // Whether the slide is held because the sum had no minimum along it (holdTheWeakestChange),
     // not for its sigma.
     bool slidOff() const { return slidOff_; }

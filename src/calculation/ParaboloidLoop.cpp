@@ -95,6 +95,9 @@ class ParaboloidStepper {
     // iteration held where the surface's axis runs through the points' middle (all false where the
     // profile is no sphere or the points fix the turn).
     const std::array<bool, kParamCount + 1>& sphereTurned() const { return sphereTurned_; }
+    // ... where the points lie on one ring, which fits the surface as well turned about where its
+    // normals meet, not on a sphere cap.
+    bool ringTilted() const { return ringTilted_; }
 
     // One iteration: a first step towards the foot points of the transformed points, then damped
     // steps on the orthogonal distances until the corrections fall below the engine's limit, then
@@ -131,7 +134,7 @@ class ParaboloidStepper {
         std::optional<SphereTurn> turn;
         if (sphere) {
             turn = SphereTurn::found(run_, *sphere, SphereTurn::Evidence::Profile);
-            if (turn && !turn->turnToThePointsMiddle()) turn.reset();
+            if (turn && !turn->turnIntoPlace()) turn.reset();
             if (turn) run_.poseHolds = turn->turnChanges();
         }
         const Pose started = job.Params;
@@ -172,19 +175,57 @@ class ParaboloidStepper {
         // and the fit held across the turns settles the values they do not move, which moves the
         // points' middle a little: turned back to it, every distance stays.
         const auto settled = [&] { return end == IterationEnd::Converged || end == IterationEnd::Stuck; };
+        // Points on one ring slide over the surface as it is turned about where the ring's axis
+        // meets the surface's, keeping their distances to first order. Turned until the two axes
+        // are one, the rise of their sum along those turns says whether they fix the tilt: where
+        // they do not, the fit is held across the turns there; where they do, it stays where it
+        // settled.
+        bool ring = false;
+        if (!turn && settled() && !run_.shapeFree)
+            if (const std::optional<RingOfPoints> points = ringOfPoints(job, s_.results.Weights)) {
+                const Pose fitted = job.Params;
+                const double fittedSum = sum;
+                turn = SphereTurn::aboutTheRing(run_, *points);
+                if (turn && turn->turnIntoPlace()) {
+                    // The turn is one to first order: the values it does not move settle there
+                    // before the sum is probed, about where the ring's normals meet once it lies
+                    // about the surface's axis.
+                    for (int round = 0; round < kSphereRounds && settled() && turn; ++round) {
+                        run_.poseHolds = turn->turnChanges();
+                        fit->holdPoseChanges(run_.poseHolds);
+                        end = fitOn(sum);
+                        turn = SphereTurn::aboutTheRing(run_, *points);
+                        if (turn && !turn->turnIntoPlace()) turn.reset();
+                    }
+                    if (turn && settled() && turn->fixesTheTilt()) turn.reset();
+                } else {
+                    turn.reset();
+                }
+                if (!turn) {
+                    job.Params = fitted;
+                    syncWorkingRotation(job);
+                    run_.poseHolds.clear();
+                    fit->holdPoseChanges({});
+                    sum = fittedSum;
+                    end = IterationEnd::Converged;
+                }
+                ring = turn.has_value();
+                if (ring) open_.judgeTheSizeAgain(run_);
+            }
         if (sphere && !turn && settled()) {
             turn = SphereTurn::found(run_, *sphere, SphereTurn::Evidence::ProfileAndPoints);
-            if (turn && !turn->turnToThePointsMiddle()) turn.reset();
-        } else if (turn && settled()) {
-            turn->turnToThePointsMiddle();
+            if (turn && !turn->turnIntoPlace()) turn.reset();
+        } else if (turn && !ring && settled()) {
+            turn->turnIntoPlace();
         }
         sphereTurned_ = {};
+        ringTilted_ = ring;
         if (turn) {
             for (int round = 0; round < kSphereRounds && settled(); ++round) {
                 run_.poseHolds = turn->turnChanges();
                 fit->holdPoseChanges(run_.poseHolds);
                 end = fitOn(sum);
-                if (!turn->turnToThePointsMiddle()) break;
+                if (!turn->turnIntoPlace()) break;
             }
             sphereTurned_ = turn->moved();
         }
@@ -220,6 +261,7 @@ class ParaboloidStepper {
     OpenChanges open_;
     std::optional<PointsInOwnSize> own_;
     std::array<bool, kParamCount + 1> sphereTurned_{};
+    bool ringTilted_ = false;
 
     // The scale boxes in the points' unit while the fit runs on the points in their own size
     // (`size` of it; 1 once the job's scales are back in the points' unit).
@@ -622,7 +664,7 @@ CalcStatus runParaboloidLoop(CalcSession& s) {
         s.results.OpenBySurface = tilted;
         s.results.OpenBySphereTilt = true;
         if (series) job.McOpenBySurface = tilted;
-        s.message(sphereTurnNotDetermined(tilted));
+        s.message(sphereTurnNotDetermined(tilted, stepper.ringTilted()));
     } else if (stepper.undetermined()[kRotZ]) {
         const std::array<bool, kParamCount + 1> turning = movedByATurn(s);
         s.results.OpenBySurface = turning;

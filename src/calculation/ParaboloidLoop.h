@@ -43,6 +43,13 @@
 // after a Monte Carlo series it marks their runs too (JobState::McOpenBySurface), which then give
 // no Monte Carlo sigma.
 //
+// A sphere cap looks the same turned about its centre, and points on one ring fit a surface of
+// revolution as well turned about where the ring's axis meets the surface's, as far as they can
+// tell where the surface departs little from the sphere about that point: the flow shows such a
+// fit with the surface's axis through the middle of the points, holds it there, names the values
+// that turn with the tilt and marks them as open by the surface (CalcResults::OpenBySphereTilt;
+// SphereTurn.h).
+//
 // Where the estimated scales set the points' whole size, every iteration runs on the MCS points
 // divided by their own size (PointsOwnSize.h) and gives the scales back in the points' unit, so
 // that no threshold of the fit meets the points in the unit they came in. A fit of all points that

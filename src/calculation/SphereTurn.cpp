@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/FootPoint.h"
 #include "engine/ParameterStates.h"
 #include "engine/TransformModel.h"
 #include "shared/Rotations.h"
@@ -30,6 +31,14 @@ constexpr int kMiddleRounds = 30;
 // A value moves with a turn that changes it by more than this share (of a radian for an angle, of
 // the points' distance from the centre for a translation).
 constexpr double kMovedShare = 1e-6;
+// The turn a ring's tilt is probed with, as a share of the turn that moves the points by their own
+// spread about their middle.
+constexpr double kTiltProbe = 0.1;
+// Points lie on one ring where they spread off their plane, and their distances from their middle
+// in it spread, by less than this share of that distance (as the ring about the surface's axis).
+constexpr double kRingSpread = 0.1;
+// A ring's axis this near to the surface's direction (the sine of the angle) runs along it.
+constexpr double kAlongTheAxis = 1e-6;
 
 using Axis = std::array<double, 3>;
 
@@ -121,6 +130,128 @@ std::optional<ProfileSphere> profileSphere(const Matrix& profile) {
     return sphere;
 }
 
+std::optional<RingOfPoints> ringOfPoints(const JobState& job, const Matrix& P) {
+    std::vector<Axis> points;
+    Axis middle{};
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+        points.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
+        for (int i = 0; i < 3; ++i) middle[at(i)] += points.back()[at(i)];
+    }
+    const auto n = static_cast<double>(points.size());
+    if (points.size() < 3) return std::nullopt;
+    for (double& v : middle) v /= n;
+    SurfaceDistanceFit::Square spread{}, vectors{};
+    for (const Axis& p : points)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                spread[at(i + 1)][at(j + 1)] += (p[at(i)] - middle[at(i)]) * (p[at(j)] - middle[at(j)]) / n;
+    symmetricEigen(spread, vectors, 3);
+    // The plane's normal is the direction the points spread least along.
+    int normal = 1;
+    for (int k = 2; k <= 3; ++k)
+        if (spread[at(k)][at(k)] < spread[at(normal)][at(normal)]) normal = k;
+    RingOfPoints ring;
+    ring.middle = middle;
+    Axis* inPlane[2] = {&ring.along, &ring.across};
+    int taken = 0;
+    for (int k = 1; k <= 3; ++k) {
+        if (k == normal) continue;
+        for (int i = 0; i < 3; ++i) (*inPlane[taken])[at(i)] = vectors[at(i + 1)][at(k)];
+        ++taken;
+    }
+    const Axis off{vectors[1][at(normal)], vectors[2][at(normal)], vectors[3][at(normal)]};
+    double sum = 0.0, squares = 0.0, offSquares = 0.0;
+    for (const Axis& p : points) {
+        const Axis d{p[0] - middle[0], p[1] - middle[1], p[2] - middle[2]};
+        const double a = d[0] * ring.along[0] + d[1] * ring.along[1] + d[2] * ring.along[2];
+        const double b = d[0] * ring.across[0] + d[1] * ring.across[1] + d[2] * ring.across[2];
+        const double h = d[0] * off[0] + d[1] * off[1] + d[2] * off[2];
+        const double r = std::hypot(a, b);
+        sum += r;
+        squares += r * r;
+        offSquares += h * h;
+    }
+    const double mean = sum / n;
+    const double radial = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    if (!(mean > 0.0) || !(radial < kRingSpread * mean) || !(std::sqrt(offSquares / n) < kRingSpread * mean))
+        return std::nullopt;
+    return ring;
+}
+
+std::optional<SphereTurn> SphereTurn::aboutTheRing(SurfaceFitRun& run, const RingOfPoints& ring) {
+    SphereTurn turn(run, ProfileSphere{});
+    turn.ring_ = ring;
+    const JobState& job = run.job();
+    const Axis n = turn.ringAxis();
+    Axis c{};
+    PointTransform(job).apply(ring.middle[0], ring.middle[1], ring.middle[2], c[0], c[1], c[2]);
+    const double across = n[0] * n[0] + n[1] * n[1];
+    double pivot = 0.0;
+    if (across > kAlongTheAxis * kAlongTheAxis) {
+        // The point of the ring's axis nearest to the surface's.
+        const double t = -(c[0] * n[0] + c[1] * n[1]) / across;
+        pivot = c[2] + t * n[2];
+    } else {
+        // The ring lies about the surface's axis already: its axis meets the surface's all along,
+        // and the ring turns about where its normals meet, the centre of the sphere the profile
+        // makes about the ring (fitted to the vertices next to its radius).
+        const Matrix& profile = job.ShapeProfile;
+        const std::int32_t rows = profile.rows();
+        if (rows < 3 || profile.cols() < 2) return std::nullopt;
+        const Matrix& P = run.s.results.Weights;
+        const PointTransform model(job);
+        double radius = 0.0;
+        std::int32_t count = 0;
+        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+            if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+            double t[3];
+            model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
+            radius += std::hypot(t[0], t[1]);
+            ++count;
+        }
+        radius /= std::max<std::int32_t>(count, 1);
+        std::int32_t first = 1;
+        while (first + 1 < rows && profile(first + 1, 1) <= radius) ++first;
+        first = std::clamp<std::int32_t>(first - 1, 1, rows - 3);
+        Matrix band(4, 2);
+        for (std::int32_t i = 0; i < 4; ++i) {
+            band(i + 1, 1) = profile(std::min(rows, first + i), 1);
+            band(i + 1, 2) = profile(std::min(rows, first + i), 2);
+        }
+        const std::optional<ProfileSphere> local = profileSphere(band);
+        if (!local) return std::nullopt;
+        pivot = local->centre;
+    }
+    if (!std::isfinite(pivot)) return std::nullopt;
+    turn.sphere_.centre = pivot;
+    turn.sphere_.radius = norm({c[0], c[1], c[2] - pivot});
+    if (turn.freeAxes().empty()) return std::nullopt;
+    return turn;
+}
+
+SphereTurn::Axis SphereTurn::ringAxis() const {
+    const JobState& job = run_->job();
+    const PointTransform model(job);
+    const RingOfPoints& ring = *ring_;
+    Axis c{}, u{}, v{};
+    model.apply(ring.middle[0], ring.middle[1], ring.middle[2], c[0], c[1], c[2]);
+    model.apply(ring.middle[0] + ring.along[0], ring.middle[1] + ring.along[1],
+                ring.middle[2] + ring.along[2], u[0], u[1], u[2]);
+    model.apply(ring.middle[0] + ring.across[0], ring.middle[1] + ring.across[1],
+                ring.middle[2] + ring.across[2], v[0], v[1], v[2]);
+    for (int i = 0; i < 3; ++i) {
+        u[at(i)] -= c[at(i)];
+        v[at(i)] -= c[at(i)];
+    }
+    Axis n = cross(u, v);
+    const double length = norm(n);
+    for (double& x : n) x /= length;
+    if (n[2] < 0.0)
+        for (double& x : n) x = -x;
+    return n;
+}
+
 std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSphere& sphere,
                                             Evidence evidence) {
     const JobState& job = run.job();
@@ -198,7 +329,7 @@ std::vector<SphereTurn::Axis> SphereTurn::freeAxes() const {
     return free;
 }
 
-bool SphereTurn::turnToThePointsMiddle() {
+bool SphereTurn::turnIntoPlace() {
     JobState& job = run_->job();
     const Matrix& P = run_->s.results.Weights;
     // The held values keep their values; rot z'', where it is estimated, goes back to where the
@@ -226,7 +357,7 @@ bool SphereTurn::turnToThePointsMiddle() {
             for (int i = 0; i < 3; ++i) sum[at(i)] += t[i];
             ++n;
         }
-        offset = {sum[0] / n, sum[1] / n, sum[2] / n - sphere_.centre};
+        offset = ring_ ? ringAxis() : Axis{sum[0] / n, sum[1] / n, sum[2] / n - sphere_.centre};
         const double length = norm(offset);
         std::array<double, 3> miss{offset[0] / length, offset[1] / length,
                                    turnFree ? std::remainder(job.RotZ() - turnTarget, 2.0 * M_PI) : 0.0};
@@ -316,6 +447,63 @@ std::vector<SurfaceDistanceFit::SlotChange> SphereTurn::turnChanges() const {
     for (SurfaceDistanceFit::SlotChange& change : changes)
         for (int slot = kTraX; slot <= kTraZ; ++slot) change[at(slot)] = 0.0;
     return changes;
+}
+
+bool SphereTurn::fixesTheTilt() const {
+    const JobState& job = run_->job();
+    const Matrix& P = run_->s.results.Weights;
+    // The points with a weight, their middle and spread, and their sum of squares at a pose.
+    std::vector<std::array<double, 3>> mcs;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+        mcs.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
+    }
+    const auto n = static_cast<std::int32_t>(mcs.size());
+    std::int32_t unknowns = 0;
+    for (int slot = 1; slot <= kParamCount; ++slot) unknowns += run_->estimated(slot) ? 1 : 0;
+    if (n <= unknowns) return true;
+    JobState probe = job;
+    auto sumAt = [&](const Pose& pose, Axis* middle, double* spread) {
+        probe.Params = pose;
+        syncWorkingRotation(probe);
+        const PointTransform model(probe);
+        std::vector<std::array<double, 3>> carried;
+        double sum = 0.0;
+        for (const auto& m : mcs) {
+            std::array<double, 3> t{};
+            model.apply(m[0], m[1], m[2], t[0], t[1], t[2]);
+            double f[3];
+            paraboloidFootPoint(probe.ShapeProfile, t[0], t[1], t[2], f[0], f[1], f[2]);
+            sum +=
+                (t[0] - f[0]) * (t[0] - f[0]) + (t[1] - f[1]) * (t[1] - f[1]) + (t[2] - f[2]) * (t[2] - f[2]);
+            carried.push_back(t);
+        }
+        if (middle != nullptr) {
+            Axis c{};
+            for (const auto& t : carried)
+                for (int i = 0; i < 3; ++i) c[at(i)] += t[at(i)] / n;
+            double squares = 0.0;
+            for (const auto& t : carried)
+                for (int i = 0; i < 3; ++i) squares += (t[at(i)] - c[at(i)]) * (t[at(i)] - c[at(i)]);
+            *middle = c;
+            *spread = std::sqrt(squares / n);
+        }
+        return sum;
+    };
+    Axis middle{};
+    double spread = 0.0;
+    const double here = sumAt(job.Params, &middle, &spread);
+    const double fromCentre = norm({middle[0], middle[1], middle[2] - sphere_.centre});
+    if (!(fromCentre > 0.0) || !(spread > 0.0)) return true;
+    const double angle = kTiltProbe * spread / fromCentre;
+    const double s0Squared = here / (n - unknowns);
+    double rise = std::numeric_limits<double>::infinity();
+    for (const Axis& axis : {Axis{1.0, 0.0, 0.0}, Axis{0.0, 1.0, 0.0}})
+        for (double sign : {-1.0, 1.0}) {
+            const Axis w{sign * angle * axis[0], sign * angle * axis[1], 0.0};
+            rise = std::min(rise, sumAt(turnedAbout(job.Params, w, sphere_.centre), nullptr, nullptr) - here);
+        }
+    return !(std::fabs(rise) < s0Squared);
 }
 
 std::array<bool, kParamCount + 1> SphereTurn::moved() const {

@@ -39,9 +39,10 @@ struct CalcResults {
     // cofactors belong to one of many equally good solutions, so they give no sigma. Every
     // calculation starts it clear.
     std::array<bool, kParamCount + 1> OpenBySurface{};
-    // With OpenBySurface: the profile is a sphere, which looks the same turned about its centre in
-    // any direction; the values marked turn with its tilt (the fit shows them where the surface's
-    // axis runs through the points' middle). Every calculation starts it false.
+    // With OpenBySurface: the points leave the tilt of the surface's axis open (a sphere cap looks
+    // the same turned about its centre in any direction; one ring fits the surface as well turned
+    // about where its normals meet); the values marked turn with it (the fit shows them where the
+    // surface's axis runs through the points' middle). Every calculation starts it false.
     bool OpenBySphereTilt = false;
     // Set by the paraboloid flow: an estimated scale whose distances the pose makes up (points on
     // one ring about the surface's axis fit it at any size), with the values it trades against.

@@ -97,11 +97,11 @@ inline constexpr const char* kOpenBySurfaceTooltip =
     "No sigma: the points do not determine the turn about the surface's axis, and this value turns "
     "with it. Hold rot z'' for sigmas.";
 
-// ... and of a value that turns with the tilt of a sphere cap, which looks the same turned about its
-// centre in any direction.
+// ... and of a value that turns with the tilt of the surface's axis, which the points of a sphere cap
+// or of one ring about the axis do not determine.
 inline constexpr const char* kOpenBySphereTiltTooltip =
-    "No sigma: the points do not determine the tilt of the surface, a sphere that looks the same "
-    "turned about its centre, and this value turns with it. Hold the rotations for sigmas.";
+    "No sigma: the points do not determine the tilt of the surface's axis, and this value turns with "
+    "it. Hold the rotations for sigmas.";
 
 // The tooltip of the empty sigma boxes of a scale that the points of a paraboloid job cannot tell
 // from other values, and of those values (CalcResults::OpenByScaleTrade).

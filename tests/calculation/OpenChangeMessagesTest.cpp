@@ -185,5 +185,29 @@ TEST(OpenChangeMessages, TheShapeTradeSaysOneChangeOrTheirCount) {
     }
 }
 
+// The tilt the points leave open: on a sphere cap and on one ring each in its own words, one value
+// or several, and the advice names the angles to hold, not the translations that follow them.
+TEST(OpenChangeMessages, TheTiltNamesWhyItIsOpenAndAdvisesHoldingItsAngles) {
+    const std::string sphere =
+        "The points cannot determine the tilt of the surface: its profile is a sphere, which looks the same "
+        "turned about its centre. ";
+    const std::string ring =
+        "The points cannot determine the tilt of the surface: they lie near one ring about its axis, which "
+        "fits the surface as well turned about the point where its normals meet, as far as the points can "
+        "tell. ";
+    const std::string several =
+        "tra x, tra y, tra z, rot x and rot y' turn with it, so the values shown are those that put the "
+        "surface's axis through the middle of the points, one of many equally good solutions, and their "
+        "sigmas are not shown. Hold rot x and rot y' (for instance at 0) and calculate again to determine "
+        "them.";
+    EXPECT_EQ(sphereTurnNotDetermined(slots({kTraX, kTraY, kTraZ, kRotX, kRotY})), sphere + several);
+    EXPECT_EQ(sphereTurnNotDetermined(slots({kTraX, kTraY, kTraZ, kRotX, kRotY}), true), ring + several);
+    EXPECT_EQ(sphereTurnNotDetermined(slots({kRotY})),
+              sphere +
+                  "rot y' turns with it, so the value shown is the one that puts the surface's axis through "
+                  "the middle of the points, one of many equally good solutions, and its sigma is not shown. "
+                  "Hold rot y' (for instance at 0) and calculate again to determine it.");
+}
+
 }  // namespace
 }  // namespace kal

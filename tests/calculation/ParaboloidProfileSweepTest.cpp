@@ -230,6 +230,11 @@ TEST(ParaboloidProfileSweep, ConesWithoutShapeAnglesGiveTheSameFitInEveryUnitAnd
     sweep(ProfileKind::Cone, scalesWithoutShape);
 }
 
+// Rings of a paraboloid, whose tilt the points of a ring on a flat dish leave open as well.
+TEST(ParaboloidProfileSweep, ParaboloidRingsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::Paraboloid, [](const SweepJob& j) { return !wholeDish(j); });
+}
+
 // Sphere caps, whose tilt the points leave open (SphereTurn.h): whole dishes with every preset, and
 // rings with the size alone free.
 TEST(ParaboloidProfileSweep, SphereCapsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
@@ -241,9 +246,6 @@ TEST(ParaboloidProfileSweep, SphereCapsGiveTheSameFitInEveryUnitAndNeverSolveACo
 // scales free leaves its size, its tilt and a change of the scales open at once, judged where the
 // start search happened to stand; cones and rings with the 12-parameter preset drift along their
 // open shape; and some coarse jobs end in other dimples by unit.
-TEST(ParaboloidProfileSweep, DISABLED_ParaboloidRingsGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::Paraboloid, [](const SweepJob& j) { return !wholeDish(j); });
-}
 
 TEST(ParaboloidProfileSweep, DISABLED_QuarticDishesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
     sweep(ProfileKind::Quartic, [](const SweepJob&) { return true; });

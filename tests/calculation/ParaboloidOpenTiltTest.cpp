@@ -1,8 +1,11 @@
-// The surface fit on a sphere cap: the sphere looks the same turned about its centre, so its points
-// fix where the centre lies among them and their size, never the tilt of the axis. The fit shows
+// The tilt of the surface's axis where the points leave it open. A sphere cap looks the same
+// turned about its centre, so its points fix where the centre lies among them and their size,
+// never the tilt; points on one ring slide over any surface of revolution turned about where the
+// ring's axis meets the surface's, and on a flat surface fix that turn no better. The fit shows
 // the pose whose axis runs through the middle of the points, the same in every unit and from every
-// start, names the values that turn with the sphere and shows no sigma for them; the scale keeps
-// its sigma. Held at the tilt the message advises, the fit determines the rest.
+// start, names the values that turn with it and shows no sigma for them; the scale keeps its sigma.
+// Held at the tilt the message advises, the fit determines the rest; a ring on a steep surface
+// keeps the tilt its points fix.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "calculation/SphereTurn.h"
+#include "calculation/SurfaceDistanceFit.h"
 #include "details/DetailsFigures.h"
 #include "engine/ParameterStates.h"
 #include "engine/TransformModel.h"
@@ -57,6 +61,61 @@ std::array<double, 3> carriedCentroid(JobState job, const std::array<double, kPa
     }
     for (double& v : sum) v /= job.IdenticalCount;
     return sum;
+}
+
+// The ring the fit carries the job's identical points to: the normal of their best plane (z ≥ 0),
+// and the centre of the circle that fits them best seen along the surface's axis.
+struct RingFigure {
+    std::array<double, 3> normal{};
+    std::array<double, 2> centre{};
+};
+RingFigure carriedRing(JobState job, const std::array<double, kParamCount + 1>& params) {
+    job.Params = params;
+    syncWorkingRotation(job);
+    std::vector<std::array<double, 3>> carried;
+    std::array<double, 3> mean{};
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        std::array<double, 3> t{};
+        transformPoint(job, job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[static_cast<std::size_t>(k)], t[0], t[1],
+                       t[2]);
+        carried.push_back(t);
+        for (int i = 0; i < 3; ++i) mean[static_cast<std::size_t>(i)] += t[static_cast<std::size_t>(i)];
+    }
+    for (double& v : mean) v /= static_cast<double>(carried.size());
+    SurfaceDistanceFit::Square spread{}, vectors{};
+    for (const auto& t : carried)
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) spread[i + 1][j + 1] += (t[i] - mean[i]) * (t[j] - mean[j]);
+    symmetricEigen(spread, vectors, 3);
+    std::size_t least = 1;
+    for (std::size_t k = 2; k <= 3; ++k)
+        if (spread[k][k] < spread[least][least]) least = k;
+    RingFigure figure;
+    for (std::size_t i = 0; i < 3; ++i) figure.normal[i] = vectors[i + 1][least];
+    if (figure.normal[2] < 0.0)
+        for (double& v : figure.normal) v = -v;
+    // x² + y² = 2a·x + 2b·y + c by least squares.
+    double n[3][4] = {};
+    for (const auto& t : carried) {
+        const double row[3] = {2.0 * t[0], 2.0 * t[1], 1.0}, y = t[0] * t[0] + t[1] * t[1];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) n[i][j] += row[i] * row[j];
+            n[i][3] += row[i] * y;
+        }
+    }
+    for (int p = 0; p < 3; ++p)
+        for (int r = p + 1; r < 3; ++r) {
+            const double f = n[r][p] / n[p][p];
+            for (int c = p; c < 4; ++c) n[r][c] -= f * n[p][c];
+        }
+    double x[3] = {};
+    for (int p = 2; p >= 0; --p) {
+        double v = n[p][3];
+        for (int c = p + 1; c < 3; ++c) v -= n[p][c] * x[c];
+        x[p] = v / n[p][p];
+    }
+    figure.centre = {x[0], x[1]};
+    return figure;
 }
 
 std::array<bool, kParamCount + 1> slots(std::initializer_list<int> list) {
@@ -164,6 +223,70 @@ TEST(SphereCapTiltHeld, AMonteCarloSeriesGivesNoSigmaForTheValuesTheTiltMoves) {
     for (std::int32_t row = 0; row < grid.rowCount(); ++row)
         if (grid.cell(row, 0) == "Scale xyz") scaleShown = !grid.cell(row, 1).empty();
     EXPECT_TRUE(scaleShown);
+}
+
+// 57 points on one ring (r 263.5-266.5 mm) of the paraboloid f 1595 mm, noise 0.029 mm, tilted
+// 28.9°, drawn at 1/1.24 of its size. Before, its fit ended 200 mm apart in tra x in two units
+// (3.6° of tilt), each with a sigma of 46 mm that claimed to know it.
+JobState ringOfAFlatDish() {
+    DishRecipe r = testing::posedDish(57);
+    r.innerRadius = 263.51;
+    r.outerRadius = 266.52;
+    r.noise = 0.029;
+    r.seed = 300;
+    testing::tiltDish(r, 28.9 * M_PI / 180.0, 2.2);
+    r.truth.rot[2] = testing::posedDishTurn();
+    JobState job = testing::makeSurfaceJob(r, testing::paraboloidShape(1595.0));
+    testing::sizeDishPointsFor(job, 1.24);
+    return job;
+}
+
+TEST(RingTilt, ARingOnAFlatDishIsHeldWithItsAxisOnTheSurfacesInEveryUnit) {
+    const JobState job = ringOfAFlatDish();
+    const SurfacePreset preset{7, false};
+    const SurfaceFit base = testing::fitSurfaceInUnit(job, 1.0, preset);
+    ASSERT_EQ(base.shown.status, CalcStatus::Solved) << ::testing::PrintToString(base.shown.messages);
+    EXPECT_EQ(base.openBySurface, slots({kTraX, kTraY, kTraZ, kRotX, kRotY}));
+    ASSERT_FALSE(base.shown.messages.empty());
+    EXPECT_EQ(
+        base.shown.messages[0].rfind("The points cannot determine the tilt of the surface: they lie near "
+                                     "one ring about its axis",
+                                     0),
+        0u)
+        << base.shown.messages[0];
+    for (int slot : {kTraX, kTraY, kTraZ, kRotX, kRotY})
+        EXPECT_FALSE(base.shown.sigmas[static_cast<std::size_t>(slot)].has_value()) << parameterCaption(slot);
+    // The ring lies about the surface's axis: its plane across it, its centre on it (to what the
+    // noise and the ring's width let the fit tell).
+    const RingFigure figure = carriedRing(job, base.shown.params);
+    EXPECT_NEAR(figure.normal[0], 0.0, 1e-9);
+    EXPECT_NEAR(figure.normal[1], 0.0, 1e-9);
+    EXPECT_LT(std::hypot(figure.centre[0], figure.centre[1]), 0.5);
+    for (double k : {25.4, 1e-3}) {
+        const SurfaceFit other = testing::fitSurfaceInUnit(job, k, preset);
+        SCOPED_TRACE(::testing::Message() << "points divided by " << k);
+        EXPECT_EQ(other.shown.messages, base.shown.messages);
+        for (int slot = kTraX; slot <= kRotZ; ++slot) {
+            const auto at = static_cast<std::size_t>(slot);
+            EXPECT_NEAR(other.shown.params[at], base.shown.params[at], slot <= kTraZ ? 1e-6 : 1e-9)
+                << parameterCaption(slot);
+        }
+        testing::expectSameSurfaceFitInUnit(base, other, k);
+    }
+}
+
+// On the steep posed dish (f 100 mm) the points of one ring fix its tilt well: it keeps the place
+// they fix, with sigmas, and no value is named open for it.
+TEST(RingTilt, ARingOnASteepDishKeepsTheTiltItsPointsFix) {
+    CalculationFixture f(testing::makeDishJob(testing::posedRingDish(0.01)));
+    testing::estimateSurface(f, {7, false});
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.results().OpenBySurface, (std::array<bool, kParamCount + 1>{}));
+    for (const std::string& text : f.prompter.texts())
+        EXPECT_EQ(text.find("tilt of the surface"), std::string::npos) << text;
+    const auto shown = testing::shownAfterCalculation(f).paramSigma;
+    for (int slot : {kTraX, kTraY, kRotX, kRotY})
+        EXPECT_TRUE(shown[static_cast<std::size_t>(slot)].has_value()) << parameterCaption(slot);
 }
 
 // Which profiles are a sphere: the cap's vertices lie on one, to rounding; a paraboloid, a quartic
