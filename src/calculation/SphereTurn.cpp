@@ -95,6 +95,24 @@ Pose turnedAbout(const Pose& pose, const Axis& w, double centre) {
     return out;
 }
 
+// The MCS points with a weight in P: a point of no weight takes no part.
+std::vector<Axis> weighedPoints(const JobState& job, const Matrix& P) {
+    std::vector<Axis> points;
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
+        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
+        points.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
+    }
+    return points;
+}
+
+// Those points carried by the job's parameters (OCS).
+std::vector<Axis> carriedPoints(const JobState& job, const Matrix& P) {
+    std::vector<Axis> points = weighedPoints(job, P);
+    const PointTransform model(job);
+    for (Axis& p : points) model.apply(p[0], p[1], p[2], p[0], p[1], p[2]);
+    return points;
+}
+
 }  // namespace
 
 std::optional<ProfileSphere> profileSphere(const Matrix& profile) {
@@ -131,13 +149,10 @@ std::optional<ProfileSphere> profileSphere(const Matrix& profile) {
 }
 
 std::optional<RingOfPoints> ringOfPoints(const JobState& job, const Matrix& P) {
-    std::vector<Axis> points;
+    const std::vector<Axis> points = weighedPoints(job, P);
     Axis middle{};
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-        points.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
-        for (int i = 0; i < 3; ++i) middle[at(i)] += points.back()[at(i)];
-    }
+    for (const Axis& p : points)
+        for (int i = 0; i < 3; ++i) middle[at(i)] += p[at(i)];
     const auto n = static_cast<double>(points.size());
     if (points.size() < 3) return std::nullopt;
     for (double& v : middle) v /= n;
@@ -199,18 +214,10 @@ std::optional<SphereTurn> SphereTurn::aboutTheRing(SurfaceFitRun& run, const Rin
         const Matrix& profile = job.ShapeProfile;
         const std::int32_t rows = profile.rows();
         if (rows < 3 || profile.cols() < 2) return std::nullopt;
-        const Matrix& P = run.s.results.Weights;
-        const PointTransform model(job);
+        const std::vector<Axis> carried = carriedPoints(job, run.s.results.Weights);
         double radius = 0.0;
-        std::int32_t count = 0;
-        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-            double t[3];
-            model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
-            radius += std::hypot(t[0], t[1]);
-            ++count;
-        }
-        radius /= std::max<std::int32_t>(count, 1);
+        for (const Axis& t : carried) radius += std::hypot(t[0], t[1]);
+        radius /= static_cast<double>(std::max<std::size_t>(carried.size(), 1));
         std::int32_t first = 1;
         while (first + 1 < rows && profile(first + 1, 1) <= radius) ++first;
         first = std::clamp<std::int32_t>(first - 1, 1, rows - 3);
@@ -254,15 +261,9 @@ SphereTurn::Axis SphereTurn::ringAxis() const {
 
 std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSphere& sphere,
                                             Evidence evidence) {
-    const JobState& job = run.job();
-    const Matrix& P = run.s.results.Weights;
-    const PointTransform model(job);
     double squares = 0.0;
     std::int32_t n = 0;
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-        double t[3];
-        model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
+    for (const Axis& t : carriedPoints(run.job(), run.s.results.Weights)) {
         const double d =
             std::sqrt(t[0] * t[0] + t[1] * t[1] + (t[2] - sphere.centre) * (t[2] - sphere.centre)) -
             sphere.radius;
@@ -345,17 +346,13 @@ bool SphereTurn::turnIntoPlace() {
     // The centroid of the points with a weight, from the centre: how far off the axis it lies (x,
     // y, over its distance) and where rot z'' stands against its target (rad).
     auto misses = [&](Axis& offset) {
-        const PointTransform model(job);
         Axis sum{};
-        std::int32_t n = 0;
+        const std::vector<Axis> carried = carriedPoints(job, P);
+        const auto n = static_cast<double>(carried.size());
         withinReach = true;
-        for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-            if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-            double t[3];
-            model.apply(job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)], t[0], t[1], t[2]);
+        for (const Axis& t : carried) {
             withinReach = withinReach && std::hypot(t[0], t[1]) <= reach;
-            for (int i = 0; i < 3; ++i) sum[at(i)] += t[i];
-            ++n;
+            for (int i = 0; i < 3; ++i) sum[at(i)] += t[at(i)];
         }
         offset = ring_ ? ringAxis() : Axis{sum[0] / n, sum[1] / n, sum[2] / n - sphere_.centre};
         const double length = norm(offset);
@@ -453,11 +450,7 @@ bool SphereTurn::fixesTheTilt() const {
     const JobState& job = run_->job();
     const Matrix& P = run_->s.results.Weights;
     // The points with a weight, their middle and spread, and their sum of squares at a pose.
-    std::vector<std::array<double, 3>> mcs;
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-        mcs.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
-    }
+    const std::vector<Axis> mcs = weighedPoints(job, P);
     const auto n = static_cast<std::int32_t>(mcs.size());
     std::int32_t unknowns = 0;
     for (int slot = 1; slot <= kParamCount; ++slot) unknowns += run_->estimated(slot) ? 1 : 0;

@@ -32,19 +32,33 @@ using testing::SurfacePreset;
 
 constexpr double kSphereRadius = 638.7;
 
-// 62 points of a sphere cap of radius 638.7 mm (r 50-330 mm, a vertex every 0.5 mm), noise 0.02 mm,
-// the posed dish's pose tilted 18.5°, drawn at 1/0.5 of its size.
-JobState sphereCapJob() {
-    DishRecipe r = testing::posedDish(62);
-    r.innerRadius = 50.0;
-    r.outerRadius = 330.0;
-    r.noise = 0.02;
-    r.seed = 315;
-    testing::tiltDish(r, 18.5 * M_PI / 180.0, 1.1);
+// `points` points of the surface between the radii (a profile vertex every 0.5 mm) with the given
+// noise, the posed dish's pose tilted by `tilt` degrees towards `direction` (rad), drawn at 1/`scale`
+// of the surface's size.
+struct TiltedJob {
+    std::int32_t points;
+    double inner, outer, noise;
+    std::uint64_t seed;
+    double tilt, direction, scale;
+};
+JobState tiltedSurfaceJob(const testing::SurfaceShape& shape, const TiltedJob& t) {
+    DishRecipe r = testing::posedDish(t.points);
+    r.innerRadius = t.inner;
+    r.outerRadius = t.outer;
+    r.noise = t.noise;
+    r.seed = t.seed;
+    testing::tiltDish(r, t.tilt * M_PI / 180.0, t.direction);
     r.truth.rot[2] = testing::posedDishTurn();
-    JobState job = testing::makeSurfaceJob(r, testing::sphereCapShape(kSphereRadius));
-    testing::sizeDishPointsFor(job, 0.5);
+    JobState job = testing::makeSurfaceJob(r, shape);
+    testing::sizeDishPointsFor(job, t.scale);
     return job;
+}
+
+// 62 points of a sphere cap of radius 638.7 mm (r 50-330 mm), noise 0.02 mm, tilted 18.5°, drawn at
+// 1/0.5 of its size.
+JobState sphereCapJob() {
+    return tiltedSurfaceJob(testing::sphereCapShape(kSphereRadius),
+                            {62, 50.0, 330.0, 0.02, 315, 18.5, 1.1, 0.5});
 }
 
 // The centroid of the job's identical points carried by the fit's parameters (OCS).
@@ -229,16 +243,8 @@ TEST(SphereCapTiltHeld, AMonteCarloSeriesGivesNoSigmaForTheValuesTheTiltMoves) {
 // 28.9°, drawn at 1/1.24 of its size. Before, its fit ended 200 mm apart in tra x in two units
 // (3.6° of tilt), each with a sigma of 46 mm that claimed to know it.
 JobState ringOfAFlatDish() {
-    DishRecipe r = testing::posedDish(57);
-    r.innerRadius = 263.51;
-    r.outerRadius = 266.52;
-    r.noise = 0.029;
-    r.seed = 300;
-    testing::tiltDish(r, 28.9 * M_PI / 180.0, 2.2);
-    r.truth.rot[2] = testing::posedDishTurn();
-    JobState job = testing::makeSurfaceJob(r, testing::paraboloidShape(1595.0));
-    testing::sizeDishPointsFor(job, 1.24);
-    return job;
+    return tiltedSurfaceJob(testing::paraboloidShape(1595.0),
+                            {57, 263.51, 266.52, 0.029, 300, 28.9, 2.2, 1.24});
 }
 
 TEST(RingTilt, ARingOnAFlatDishIsHeldWithItsAxisOnTheSurfacesInEveryUnit) {
