@@ -233,7 +233,7 @@ std::optional<SphereTurn> SphereTurn::aboutTheRing(SurfaceFitRun& run, const Rin
     if (!std::isfinite(pivot)) return std::nullopt;
     turn.sphere_.centre = pivot;
     turn.sphere_.radius = norm({c[0], c[1], c[2] - pivot});
-    if (turn.freeAxes().empty()) return std::nullopt;
+    if (!turn.canTilt()) return std::nullopt;
     return turn;
 }
 
@@ -277,7 +277,7 @@ std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSph
                               : std::max(kVertexRounding * sphere.radius, kNoiseShare * rms / std::sqrt(n));
     if (!(sphere.deviation <= unseen)) return std::nullopt;
     SphereTurn turn(run, sphere);
-    if (turn.freeAxes().empty()) return std::nullopt;
+    if (!turn.canTilt()) return std::nullopt;
     return turn;
 }
 
@@ -444,6 +444,12 @@ std::vector<SurfaceDistanceFit::SlotChange> SphereTurn::turnChanges() const {
     for (SurfaceDistanceFit::SlotChange& change : changes)
         for (int slot = kTraX; slot <= kTraZ; ++slot) change[at(slot)] = 0.0;
     return changes;
+}
+
+bool SphereTurn::canTilt() const {
+    for (const Axis& axis : freeAxes())
+        if (std::hypot(axis[0], axis[1]) > kAlongTheAxis) return true;
+    return false;
 }
 
 bool SphereTurn::fixesTheTilt() const {

@@ -53,12 +53,12 @@ class SphereTurn {
     // distance from it over the root of their number).
     enum class Evidence { Profile, ProfileAndPoints };
     // Where the profile is `sphere` by that evidence and the estimated values can turn about its
-    // centre: the turn. None otherwise.
+    // centre, tilting the surface's axis: the turn. None otherwise.
     static std::optional<SphereTurn> found(SurfaceFitRun& run, const ProfileSphere& sphere,
                                            Evidence evidence);
     // The turn of a ring of points, about the point where its axis at the job's parameters comes
     // nearest to the surface's (on the surface's axis); none where the estimated values cannot
-    // turn about it, or the ring's axis runs across the surface's so that no such point is found.
+    // tilt about it, or the ring's axis runs across the surface's so that no such point is found.
     static std::optional<SphereTurn> aboutTheRing(SurfaceFitRun& run, const RingOfPoints& ring);
 
     // Turns the job's pose about the centre until the surface's axis runs through the centroid of
@@ -93,6 +93,9 @@ class SphereTurn {
     SurfaceDistanceFit::SlotChange changePerRadian(const Axis& axis) const;
     // An orthonormal basis of the turns that move no held value, to first order.
     std::vector<Axis> freeAxes() const;
+    // Whether one of them tilts the surface's axis: a turn about the axis alone is the one every
+    // surface of revolution leaves open, named as such by the flow.
+    bool canTilt() const;
     // The change of the pose by slot along each of them.
     std::vector<SurfaceDistanceFit::SlotChange> fullChanges() const;
 

@@ -216,6 +216,24 @@ TEST(SphereCapTiltHeld, HoldingTheTiltTheMessageNamesDeterminesTheRest) {
     EXPECT_EQ(f.job.RotY(), 0.0);
 }
 
+// With the tilt held and rot z'' estimated only the turn about the axis is left open, as on every
+// surface of revolution: named as that turn, not as the sphere's tilt.
+TEST(SphereCapTiltHeld, WithTheTiltHeldOnlyTheTurnAboutTheAxisIsNamed) {
+    CalculationFixture f(sphereCapJob());
+    testing::estimateSurface(f, {7, true});
+    for (int slot : {kRotX, kRotY}) {
+        f.panel().setEstimate(slot, false);
+        f.panel().setValueText(slot, "0");
+    }
+    ASSERT_EQ(f.calculate(), CalcStatus::Solved) << ::testing::PrintToString(f.prompter.texts());
+    ASSERT_EQ(f.prompter.texts().size(), 1u) << ::testing::PrintToString(f.prompter.texts());
+    EXPECT_EQ(f.prompter.texts()[0].rfind("The points cannot determine the turn about the surface's axis", 0),
+              0u)
+        << f.prompter.texts()[0];
+    EXPECT_FALSE(f.results().OpenBySphereTilt);
+    EXPECT_EQ(f.results().OpenBySurface, slots({kTraX, kTraY, kRotZ}));
+}
+
 // Each run of a Monte Carlo series ends at the pose its own points name: the runs of the values the
 // tilt moves scatter with the points' middle, not with what the points determine, and give no
 // Monte Carlo sigma; the scale keeps its.
