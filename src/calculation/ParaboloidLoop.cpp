@@ -171,9 +171,6 @@ class ParaboloidStepper {
         // dimple of all the points it reaches.
         if (end == IterationEnd::Converged && sampleStiffening > kWalkSampleRatio)
             while (end == IterationEnd::Converged && walkAllPoints(sum)) end = fitOn(sum);
-        // Where the points cannot tell a profile from a sphere at their noise, the tilt is as open;
-        // and the fit held across the turns settles the values they do not move, which moves the
-        // points' middle a little: turned back to it, every distance stays.
         const auto settled = [&] { return end == IterationEnd::Converged || end == IterationEnd::Stuck; };
         // Points on one ring slide over the surface as it is turned about where the ring's axis
         // meets the surface's, keeping their distances to first order. Turned until the two axes
@@ -185,6 +182,7 @@ class ParaboloidStepper {
             if (const std::optional<RingOfPoints> points = ringOfPoints(job, s_.results.Weights)) {
                 const Pose fitted = job.Params;
                 const double fittedSum = sum;
+                const IterationEnd fittedEnd = end;
                 turn = SphereTurn::aboutTheRing(run_, *points);
                 if (turn && turn->turnIntoPlace()) {
                     // The turn is one to first order: the values it does not move settle there
@@ -207,11 +205,15 @@ class ParaboloidStepper {
                     run_.poseHolds.clear();
                     fit->holdPoseChanges({});
                     sum = fittedSum;
-                    end = IterationEnd::Converged;
+                    end = fittedEnd;
                 }
                 ring = turn.has_value();
                 if (ring) open_.judgeTheSizeAgain(run_);
             }
+        // Where the points cannot tell a profile from a sphere at their noise, the tilt is as open;
+        // and the fit held across the turns settles the values they do not move, which moves the
+        // points' middle a little: turned back to it, every distance stays (a ring has been settled
+        // so already).
         if (sphere && !turn && settled()) {
             turn = SphereTurn::found(run_, *sphere, SphereTurn::Evidence::ProfileAndPoints);
             if (turn && !turn->turnIntoPlace()) turn.reset();
@@ -221,7 +223,7 @@ class ParaboloidStepper {
         sphereTurned_ = {};
         ringTilted_ = ring;
         if (turn) {
-            for (int round = 0; round < kSphereRounds && settled(); ++round) {
+            for (int round = 0; !ring && round < kSphereRounds && settled(); ++round) {
                 run_.poseHolds = turn->turnChanges();
                 fit->holdPoseChanges(run_.poseHolds);
                 end = fitOn(sum);
