@@ -178,7 +178,7 @@ class ParaboloidStepper {
         // they do not, the fit is held across the turns there; where they do, it stays where it
         // settled.
         bool ring = false;
-        if (!turn && settled() && !run_.shapeFree)
+        if (!turn && settled() && !run_.shapeFree && run_.weighedPoints() > s_.results.UnknownCount)
             if (const std::optional<RingOfPoints> points = ringOfPoints(job, s_.results.Weights)) {
                 const Pose fitted = job.Params;
                 const double fittedSum = sum;
@@ -195,7 +195,8 @@ class ParaboloidStepper {
                         turn = SphereTurn::aboutTheRing(run_, *points);
                         if (turn && !turn->turnIntoPlace()) turn.reset();
                     }
-                    if (turn && settled() && turn->fixesTheTilt()) turn.reset();
+                    // A fit held there that no longer settles is no place to show either.
+                    if (turn && (!settled() || turn->fixesTheTilt())) turn.reset();
                 } else {
                     turn.reset();
                 }
@@ -205,7 +206,7 @@ class ParaboloidStepper {
                     run_.poseHolds.clear();
                     fit->holdPoseChanges({});
                     sum = fittedSum;
-                    end = fittedEnd;
+                    if (end != IterationEnd::Stopped) end = fittedEnd;
                 }
                 ring = turn.has_value();
                 if (ring) open_.judgeTheSizeAgain(run_);

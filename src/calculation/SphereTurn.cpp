@@ -20,9 +20,9 @@ std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 // Vertices this near a sphere, as a share of its radius, lie on it but for the rounding of the
 // sums that fit it (and of a profile written to a few decimals).
 constexpr double kVertexRounding = 1e-8;
-// Vertices nearer to the sphere than this share of the points' root mean square distance from it,
-// over the root of their number, differ from it by less than the points can see together: their
-// sum of squares would change by a hundredth of one point's.
+// Vertices nearer to the sphere than this share of the points' root mean square distance from the
+// profile, over the root of their number, differ from it by less than the points can see together:
+// their sum of squares would change by a hundredth of one point's.
 constexpr double kNoiseShare = 0.1;
 // The turn to the points' middle stops where the centroid lies off the axis by less than this share
 // of its distance from the centre, or after so many rounds.
@@ -263,18 +263,20 @@ std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSph
                                             Evidence evidence) {
     double squares = 0.0;
     std::int32_t n = 0;
+    const Matrix& profile = run.job().ShapeProfile;
     for (const Axis& t : carriedPoints(run.job(), run.s.results.Weights)) {
-        const double d =
-            std::sqrt(t[0] * t[0] + t[1] * t[1] + (t[2] - sphere.centre) * (t[2] - sphere.centre)) -
-            sphere.radius;
-        squares += d * d;
+        // The points' own distances from the profile: their noise, where they are fitted.
+        if (evidence == Evidence::ProfileAndPoints) {
+            double f[3];
+            paraboloidFootPoint(profile, t[0], t[1], t[2], f[0], f[1], f[2]);
+            squares +=
+                (t[0] - f[0]) * (t[0] - f[0]) + (t[1] - f[1]) * (t[1] - f[1]) + (t[2] - f[2]) * (t[2] - f[2]);
+        }
         ++n;
     }
     if (n == 0) return std::nullopt;
     const double rms = std::sqrt(squares / n);
-    const double unseen = evidence == Evidence::Profile
-                              ? kVertexRounding * sphere.radius
-                              : std::max(kVertexRounding * sphere.radius, kNoiseShare * rms / std::sqrt(n));
+    const double unseen = std::max(kVertexRounding * sphere.radius, kNoiseShare * rms / std::sqrt(n));
     if (!(sphere.deviation <= unseen)) return std::nullopt;
     SphereTurn turn(run, sphere);
     if (!turn.canTilt()) return std::nullopt;

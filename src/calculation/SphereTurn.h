@@ -50,7 +50,7 @@ class SphereTurn {
     // What tells a profile from a sphere: its vertices alone (they lie on it to rounding of its
     // radius), before the fit; or, once the points are fitted, also the points with a weight at
     // the job's parameters (the vertices lie within a tenth of the points' root mean square
-    // distance from it over the root of their number).
+    // distance from the profile, their noise, over the root of their number).
     enum class Evidence { Profile, ProfileAndPoints };
     // Where the profile is `sphere` by that evidence and the estimated values can turn about its
     // centre, tilting the surface's axis: the turn. None otherwise.

@@ -313,6 +313,27 @@ TEST(RingTilt, ARingOnASteepDishKeepsTheTiltItsPointsFix) {
         EXPECT_TRUE(shown[static_cast<std::size_t>(slot)].has_value()) << parameterCaption(slot);
 }
 
+// Points that fit a paraboloid exactly (as many as the values they determine, or fewer) have no
+// noise to hide its departure from a sphere: it is never taken for one. They were: a 4-point dish
+// with 7 parameters was named a sphere whose tilt the points cannot determine, its distances from
+// the sphere taken for their noise.
+TEST(RingTilt, PointsWithoutNoiseNeverTakeAParaboloidForASphere) {
+    struct Case {
+        const char* name;
+        double inner, outer;
+        SurfacePreset preset;
+    };
+    for (const Case& c : {Case{"dish, 7 parameters", 40.0, 350.0, {7, true}},
+                          Case{"ring, 12 parameters", 150.0, 150.5, {12, false}}}) {
+        SCOPED_TRACE(c.name);
+        const JobState job = tiltedSurfaceJob(testing::paraboloidShape(1500.0),
+                                              {4, c.inner, c.outer, 0.01, 44, 12.0, 0.6, 1.0});
+        const SurfaceFit fit = testing::fitSurfaceInUnit(job, 1.0, c.preset);
+        for (const std::string& text : fit.shown.messages)
+            EXPECT_EQ(text.find("tilt of the surface"), std::string::npos) << text;
+    }
+}
+
 // Which profiles are a sphere: the cap's vertices lie on one, to rounding; a paraboloid, a quartic
 // dish or a cone do not, and a flat profile lies on none about the axis.
 TEST(ProfileSphere, OnlyASphereCapsVerticesLieOnASphereAboutTheAxis) {
