@@ -261,23 +261,36 @@ SphereTurn::Axis SphereTurn::ringAxis() const {
 
 std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSphere& sphere,
                                             Evidence evidence) {
-    double squares = 0.0;
-    std::int32_t n = 0;
-    const Matrix& profile = run.job().ShapeProfile;
-    for (const Axis& t : carriedPoints(run.job(), run.s.results.Weights)) {
-        // The points' own distances from the profile: their noise, where they are fitted.
-        if (evidence == Evidence::ProfileAndPoints) {
+    const std::vector<Axis> carried = carriedPoints(run.job(), run.s.results.Weights);
+    if (carried.empty()) return std::nullopt;
+    const double root = std::sqrt(static_cast<double>(carried.size()));
+    const double rounding = kVertexRounding * sphere.radius;
+    if (evidence == Evidence::Profile) {
+        if (!(sphere.deviation <= rounding)) return std::nullopt;
+    } else {
+        // The points' own distances from the profile are their noise. Those from the sphere, which
+        // need no search, bound them (the profile lies within its deviation of the sphere), so
+        // that a profile plainly no sphere is told without searching a foot point.
+        double squares = 0.0;
+        for (const Axis& t : carried) {
+            const double d =
+                std::sqrt(t[0] * t[0] + t[1] * t[1] + (t[2] - sphere.centre) * (t[2] - sphere.centre)) -
+                sphere.radius;
+            squares += d * d;
+        }
+        const double bound = std::sqrt(squares / static_cast<double>(carried.size())) + sphere.deviation;
+        if (!(sphere.deviation <= std::max(rounding, kNoiseShare * bound / root))) return std::nullopt;
+        squares = 0.0;
+        const Matrix& profile = run.job().ShapeProfile;
+        for (const Axis& t : carried) {
             double f[3];
             paraboloidFootPoint(profile, t[0], t[1], t[2], f[0], f[1], f[2]);
             squares +=
                 (t[0] - f[0]) * (t[0] - f[0]) + (t[1] - f[1]) * (t[1] - f[1]) + (t[2] - f[2]) * (t[2] - f[2]);
         }
-        ++n;
+        const double noise = std::sqrt(squares / static_cast<double>(carried.size()));
+        if (!(sphere.deviation <= std::max(rounding, kNoiseShare * noise / root))) return std::nullopt;
     }
-    if (n == 0) return std::nullopt;
-    const double rms = std::sqrt(squares / n);
-    const double unseen = std::max(kVertexRounding * sphere.radius, kNoiseShare * rms / std::sqrt(n));
-    if (!(sphere.deviation <= unseen)) return std::nullopt;
     SphereTurn turn(run, sphere);
     if (!turn.canTilt()) return std::nullopt;
     return turn;
