@@ -95,13 +95,20 @@ Pose turnedAbout(const Pose& pose, const Axis& w, double centre) {
     return out;
 }
 
-// The MCS points with a weight in P: a point of no weight takes no part.
-std::vector<Axis> weighedPoints(const JobState& job, const Matrix& P) {
-    std::vector<Axis> points;
+// Calls `visit` with each MCS point that has a weight in P (a point of no weight takes no part).
+// The judgements run after every fit, on every job: they pass over the points without keeping them.
+template <class Visit>
+void forEachWeighedPoint(const JobState& job, const Matrix& P, Visit visit) {
     for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
         if (P(3 * k - 2, 1) == 0.0 && P(3 * k - 1, 1) == 0.0 && P(3 * k, 1) == 0.0) continue;
-        points.push_back({job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
+        visit(Axis{job.MCS_X[k], job.MCS_Y[k], job.MCS_Z[at(k)]});
     }
+}
+
+// The MCS points with a weight in P.
+std::vector<Axis> weighedPoints(const JobState& job, const Matrix& P) {
+    std::vector<Axis> points;
+    forEachWeighedPoint(job, P, [&](const Axis& p) { points.push_back(p); });
     return points;
 }
 
@@ -149,18 +156,20 @@ std::optional<ProfileSphere> profileSphere(const Matrix& profile) {
 }
 
 std::optional<RingOfPoints> ringOfPoints(const JobState& job, const Matrix& P) {
-    const std::vector<Axis> points = weighedPoints(job, P);
     Axis middle{};
-    for (const Axis& p : points)
+    double n = 0.0;
+    forEachWeighedPoint(job, P, [&](const Axis& p) {
         for (int i = 0; i < 3; ++i) middle[at(i)] += p[at(i)];
-    const auto n = static_cast<double>(points.size());
-    if (points.size() < 3) return std::nullopt;
+        n += 1.0;
+    });
+    if (n < 3.0) return std::nullopt;
     for (double& v : middle) v /= n;
     SurfaceDistanceFit::Square spread{}, vectors{};
-    for (const Axis& p : points)
+    forEachWeighedPoint(job, P, [&](const Axis& p) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 spread[at(i + 1)][at(j + 1)] += (p[at(i)] - middle[at(i)]) * (p[at(j)] - middle[at(j)]) / n;
+    });
     symmetricEigen(spread, vectors, 3);
     // The plane's normal is the direction the points spread least along.
     int normal = 1;
@@ -177,7 +186,7 @@ std::optional<RingOfPoints> ringOfPoints(const JobState& job, const Matrix& P) {
     }
     const Axis off{vectors[1][at(normal)], vectors[2][at(normal)], vectors[3][at(normal)]};
     double sum = 0.0, squares = 0.0, offSquares = 0.0;
-    for (const Axis& p : points) {
+    forEachWeighedPoint(job, P, [&](const Axis& p) {
         const Axis d{p[0] - middle[0], p[1] - middle[1], p[2] - middle[2]};
         const double a = d[0] * ring.along[0] + d[1] * ring.along[1] + d[2] * ring.along[2];
         const double b = d[0] * ring.across[0] + d[1] * ring.across[1] + d[2] * ring.across[2];
@@ -186,7 +195,7 @@ std::optional<RingOfPoints> ringOfPoints(const JobState& job, const Matrix& P) {
         sum += r;
         squares += r * r;
         offSquares += h * h;
-    }
+    });
     const double mean = sum / n;
     const double radial = std::sqrt(std::max(0.0, squares / n - mean * mean));
     if (!(mean > 0.0) || !(radial < kRingSpread * mean) || !(std::sqrt(offSquares / n) < kRingSpread * mean))
@@ -261,34 +270,39 @@ SphereTurn::Axis SphereTurn::ringAxis() const {
 
 std::optional<SphereTurn> SphereTurn::found(SurfaceFitRun& run, const ProfileSphere& sphere,
                                             Evidence evidence) {
-    const std::vector<Axis> carried = carriedPoints(run.job(), run.s.results.Weights);
-    if (carried.empty()) return std::nullopt;
-    const double root = std::sqrt(static_cast<double>(carried.size()));
+    const JobState& job = run.job();
+    const Matrix& P = run.s.results.Weights;
     const double rounding = kVertexRounding * sphere.radius;
-    if (evidence == Evidence::Profile) {
-        if (!(sphere.deviation <= rounding)) return std::nullopt;
-    } else {
-        // The points' own distances from the profile are their noise. Those from the sphere, which
-        // need no search, bound them (the profile lies within its deviation of the sphere), so
-        // that a profile plainly no sphere is told without searching a foot point.
-        double squares = 0.0;
-        for (const Axis& t : carried) {
-            const double d =
-                std::sqrt(t[0] * t[0] + t[1] * t[1] + (t[2] - sphere.centre) * (t[2] - sphere.centre)) -
-                sphere.radius;
-            squares += d * d;
-        }
-        const double bound = std::sqrt(squares / static_cast<double>(carried.size())) + sphere.deviation;
+    if (evidence == Evidence::Profile && !(sphere.deviation <= rounding)) return std::nullopt;
+    const PointTransform model(job);
+    // The points' own distances from the profile are their noise. Those from the sphere, which
+    // need no search, bound them (the profile lies within its deviation of the sphere), so that a
+    // profile plainly no sphere is told without searching a foot point.
+    double n = 0.0, squares = 0.0;
+    forEachWeighedPoint(job, P, [&](const Axis& m) {
+        Axis t{};
+        model.apply(m[0], m[1], m[2], t[0], t[1], t[2]);
+        const double d =
+            std::sqrt(t[0] * t[0] + t[1] * t[1] + (t[2] - sphere.centre) * (t[2] - sphere.centre)) -
+            sphere.radius;
+        squares += d * d;
+        n += 1.0;
+    });
+    if (!(n > 0.0)) return std::nullopt;
+    if (evidence == Evidence::ProfileAndPoints) {
+        const double root = std::sqrt(n);
+        const double bound = std::sqrt(squares / n) + sphere.deviation;
         if (!(sphere.deviation <= std::max(rounding, kNoiseShare * bound / root))) return std::nullopt;
         squares = 0.0;
-        const Matrix& profile = run.job().ShapeProfile;
-        for (const Axis& t : carried) {
+        forEachWeighedPoint(job, P, [&](const Axis& m) {
+            Axis t{};
             double f[3];
-            paraboloidFootPoint(profile, t[0], t[1], t[2], f[0], f[1], f[2]);
+            model.apply(m[0], m[1], m[2], t[0], t[1], t[2]);
+            paraboloidFootPoint(job.ShapeProfile, t[0], t[1], t[2], f[0], f[1], f[2]);
             squares +=
                 (t[0] - f[0]) * (t[0] - f[0]) + (t[1] - f[1]) * (t[1] - f[1]) + (t[2] - f[2]) * (t[2] - f[2]);
-        }
-        const double noise = std::sqrt(squares / static_cast<double>(carried.size()));
+        });
+        const double noise = std::sqrt(squares / n);
         if (!(sphere.deviation <= std::max(rounding, kNoiseShare * noise / root))) return std::nullopt;
     }
     SphereTurn turn(run, sphere);
