@@ -236,6 +236,7 @@ class ParaboloidStepper {
         if (end == IterationEnd::Converged && run_.walkStopped) end = IterationEnd::Stopped;
         if (job.StopFlag && !closeOnStop) return end;
         preferSmallerHalfTurn();
+        own_->leaveTheGrid();
         closingStep(*fit);
         return end;
     }
@@ -400,6 +401,7 @@ class ParaboloidStepper {
                 if (s_.estimated(kScaleXYZ)) job.Params[kScaleXYZ] = job.ScaleX();
                 own_->toOwnSize(job.Params);
             }
+            startAtMatchedSize(run_);
             transformAllMcs(job);
         }
         run_.seedPose = job.Params;

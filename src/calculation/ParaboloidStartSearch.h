@@ -25,6 +25,13 @@
 
 namespace kal {
 
+// Where the points' whole size is estimated and no seed was typed for it, the calculation starts
+// at the size where the points' spread matches the surface's rather than at the scales it was
+// given: those are a number in the points' unit (1 of it, unless typed), and the first step, the
+// starts it gives and a size the points leave open would follow that unit. False where it keeps
+// the scales it was given (no spread on either side).
+bool startAtMatchedSize(SurfaceFitRun& run);
+
 // Takes the sample (run.sample) and decides which values the starts are compared with held
 // (run.holdScales, run.shapeFree, the estimated shape angles of run.seedPose put where the
 // calculation starts them), then leaves the job at the best start's fit on the sample. Returns how

@@ -22,6 +22,11 @@ bool wholeSizeEstimated(const CalcSession& s) {
     return s.estimated(kScaleXYZ) || (s.estimated(kScaleX) && s.estimated(kScaleY) && s.estimated(kScaleZ));
 }
 
+// Coordinates in the points' own size, rounded to 2^-28 of it (PointsOwnSize.h); from 2^24 on a
+// double holds no finer steps than that.
+constexpr double kGrid = 0x1p28;
+double onGrid(double v) { return std::fabs(v) < 0x1p24 ? std::nearbyint(v * kGrid) / kGrid : v; }
+
 }  // namespace
 
 double ownSizeOfPoints(const JobState& job) {
@@ -48,29 +53,35 @@ double ownSizeOfPoints(const JobState& job) {
 
 PointsInOwnSize::PointsInOwnSize(CalcSession& s) : s_(s) {
     if (!wholeSizeEstimated(s)) return;
-    // The power of 2 nearest the spread: dividing by it is exact, so the points and every product
-    // of a scale and a coordinate keep their digits, and only what compares a length with a fixed
-    // one sees the points at their own size.
     const double spread = ownSizeOfPoints(s.job);
     if (!(spread > 0.0) || !std::isfinite(1.0 / spread)) return;
-    const double size = std::exp2(std::round(std::log2(spread)));
-    if (!(size > 0.0) || !std::isfinite(size) || !std::isfinite(1.0 / size)) return;
     JobState& job = s.job;
     active_ = true;
-    size_ = size;
+    size_ = spread;
     x_ = job.MCS_X;
     y_ = job.MCS_Y;
     z_ = job.MCS_Z;
-    for (std::int32_t i = 1; i <= job.McsCount; ++i) {
-        job.MCS_X.set(i, x_[i] / size_);
-        job.MCS_Y.set(i, y_[i] / size_);
-        job.MCS_Z[at(i)] = z_[at(i)] / size_;
-    }
+    placePoints(onGrid);
     toOwnSize(job.Params);
     syncWorkingRotation(job);
 }
 
 PointsInOwnSize::~PointsInOwnSize() { giveBack(); }
+
+template <class Rounding>
+void PointsInOwnSize::placePoints(Rounding round) {
+    JobState& job = s_.job;
+    for (std::int32_t i = 1; i <= job.McsCount; ++i) {
+        job.MCS_X.set(i, round(x_[i] / size_));
+        job.MCS_Y.set(i, round(y_[i] / size_));
+        job.MCS_Z[at(i)] = round(z_[at(i)] / size_);
+    }
+}
+
+void PointsInOwnSize::leaveTheGrid() {
+    if (!active_) return;
+    placePoints([](double v) { return v; });
+}
 
 void PointsInOwnSize::toOwnSize(std::array<double, kParamCount + 1>& params) const {
     if (!active_) return;

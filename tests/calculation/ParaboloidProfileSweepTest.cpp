@@ -241,24 +241,30 @@ TEST(ParaboloidProfileSweep, SphereCapsGiveTheSameFitInEveryUnitAndNeverSolveACo
     sweep(ProfileKind::SphereCap, [](const SweepJob& j) { return wholeDish(j) || j.preset.parameters == 7; });
 }
 
-// Disabled until they hold: a ring's tilt, which its points fix only weakly, ends in another place
-// of its valley by the rounding of its points in some units; on a sphere cap a ring with the axis
-// scales free leaves its size, its tilt and a change of the scales open at once, judged where the
-// start search happened to stand; cones and rings with the 12-parameter preset drift along their
-// open shape; and some coarse jobs end in other dimples by unit.
-
-TEST(ParaboloidProfileSweep, DISABLED_QuarticDishesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
-    sweep(ProfileKind::Quartic, [](const SweepJob&) { return true; });
-}
-
-TEST(ParaboloidProfileSweep,
-     DISABLED_SphereCapRingsWithAxisScalesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+TEST(ParaboloidProfileSweep, SphereCapRingsWithAxisScalesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
     sweep(ProfileKind::SphereCap,
           [](const SweepJob& j) { return !wholeDish(j) && j.preset.parameters != 7; });
 }
 
-TEST(ParaboloidProfileSweep, DISABLED_ConesWithShapeAnglesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+TEST(ParaboloidProfileSweep, ConesWithShapeAnglesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
     sweep(ProfileKind::Cone, [](const SweepJob& j) { return !scalesWithoutShape(j); });
+}
+
+// Quartic dishes and rings, but for one ring disabled below. A 9-parameter ring (seed 307) ended
+// "did not converge within 1000 steps" at k = 1 alone, 0.35 mm away from the other units' fit; a
+// 12-parameter ring (seed 308) ended 4e-5 mm apart by unit along the changes of the shape it
+// leaves open.
+bool theTiltedQuarticRing(const SweepJob& j) { return j.recipe.seed == 306; }
+
+TEST(ParaboloidProfileSweep, QuarticDishesGiveTheSameFitInEveryUnitAndNeverSolveACollapse) {
+    sweep(ProfileKind::Quartic, [](const SweepJob& j) { return !theTiltedQuarticRing(j); });
+}
+
+// Disabled until it holds: a quartic ring whose size is held where its spread matches the
+// surface's (2.3 times the size the points were drawn at) fits best tilted there, along a rim of
+// tilts its points tell apart by less than the noise: it ends 0.017 s0² above the lowest.
+TEST(ParaboloidProfileSweep, DISABLED_TheTiltedQuarticRingGivesTheSameFitInEveryUnitAtTheLowestSum) {
+    sweep(ProfileKind::Quartic, theTiltedQuarticRing);
 }
 
 }  // namespace

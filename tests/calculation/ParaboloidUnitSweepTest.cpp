@@ -120,6 +120,13 @@ void expectTheBestFit(const JobState& job, const SweepJob& j, const ShownDishFit
               static_cast<double>(reference.sum * (1.0L + 1e-6L) + 0.01L * reference.sum / redundancy))
         << "the sum " << static_cast<double>(sum / reference.sum - 1.0L) << " of itself above the best one's";
     if (open) return;
+    // The sigma where the fit ends, independently: along a flat valley's floor the dimples' facets
+    // change the curvature from place to place (20 points of a flat dish, tra x and y with sigmas
+    // of 110 mm: a scale's sigma 11 % apart at places 0.02 of those sigmas apart, their sums 7e-6
+    // of themselves apart).
+    DishScaleFit there{fitted, sum, {}};
+    std::vector<long double> gradient;
+    problem.linearise(fitted, there.normal, gradient);
     const std::vector<std::size_t> free = problem.freeValues();
     for (std::size_t i = 0; i < free.size(); ++i) {
         if (free[i] < 6) continue;
@@ -129,8 +136,9 @@ void expectTheBestFit(const JobState& job, const SweepJob& j, const ShownDishFit
         EXPECT_NEAR(shown.params[static_cast<std::size_t>(slot)],
                     static_cast<double>(reference.pose[free[i]]), static_cast<double>(3.0L * sigma));
         ASSERT_TRUE(shown.sigmas[static_cast<std::size_t>(slot)].has_value());
-        EXPECT_NEAR(*shown.sigmas[static_cast<std::size_t>(slot)], static_cast<double>(sigma),
-                    0.1 * static_cast<double>(sigma));
+        const long double sigmaThere = testing::referenceSigma(problem, there, i);
+        EXPECT_NEAR(*shown.sigmas[static_cast<std::size_t>(slot)], static_cast<double>(sigmaThere),
+                    0.1 * static_cast<double>(sigmaThere));
     }
 }
 
