@@ -80,6 +80,14 @@ void transformAllMcs(JobState& job) {
     }
 }
 
+// The pose as far on the other side of `through` as `pose` lies on this one, in the values a
+// ring's tilt about the surface moves (translations and angles).
+Pose mirroredThrough(const Pose& through, const Pose& pose) {
+    Pose out = pose;
+    for (int slot = kTraX; slot <= kRotZ; ++slot) out[at(slot)] = 2.0 * through[at(slot)] - pose[at(slot)];
+    return out;
+}
+
 // The steps of one iteration, in the order it runs them.
 class ParaboloidStepper {
   public:
@@ -175,12 +183,13 @@ class ParaboloidStepper {
         // Points on one ring slide over the surface as it is turned about where the ring's axis
         // meets the surface's, keeping their distances to first order. Turned until the two axes
         // are one, the rise of their sum along those turns says whether they fix the tilt: where
-        // they do not, the fit is held across the turns there; where they do, it stays where it
-        // settled.
+        // they do not, the fit is held across the turns there; where they do, it ends where it
+        // settled or on the other side of the turned place, whichever is lower.
         bool ring = false;
         if (!turn && settled() && !run_.shapeFree && run_.weighedPoints() > s_.results.UnknownCount)
             if (const std::optional<RingOfPoints> points = ringOfPoints(job, s_.results.Weights)) {
                 const Pose fitted = job.Params;
+                std::optional<Pose> mirrored;
                 const double fittedSum = sum;
                 const IterationEnd fittedEnd = end;
                 turn = SphereTurn::aboutTheRing(run_, *points);
@@ -196,7 +205,9 @@ class ParaboloidStepper {
                         if (turn && !turn->turnIntoPlace()) turn.reset();
                     }
                     // A fit held there that no longer settles is no place to show either.
-                    if (turn && (!settled() || turn->fixesTheTilt())) turn.reset();
+                    if (turn && settled() && turn->fixesTheTilt())
+                        mirrored = mirroredThrough(job.Params, fitted);
+                    if (turn && (!settled() || mirrored)) turn.reset();
                 } else {
                     turn.reset();
                 }
@@ -207,6 +218,25 @@ class ParaboloidStepper {
                     fit->holdPoseChanges({});
                     sum = fittedSum;
                     if (end != IterationEnd::Stopped) end = fittedEnd;
+                }
+                // Where the points fix the tilt, the lowest tilts can lie on either side of the one
+                // that puts the ring about the surface's axis, their sums apart by far less than the
+                // noise: the fit also starts from the other side, and the lower end is kept.
+                if (mirrored && end != IterationEnd::Stopped) {
+                    job.Params = *mirrored;
+                    syncWorkingRotation(job);
+                    double mirroredSum = 0.0;
+                    const IterationEnd mirroredEnd = fitOn(mirroredSum);
+                    if ((mirroredEnd == IterationEnd::Converged || mirroredEnd == IterationEnd::Stuck) &&
+                        replacesStart(fittedSum, mirroredSum)) {
+                        sum = mirroredSum;
+                        end = mirroredEnd;
+                    } else {
+                        job.Params = fitted;
+                        syncWorkingRotation(job);
+                        sum = fittedSum;
+                        end = mirroredEnd == IterationEnd::Stopped ? mirroredEnd : fittedEnd;
+                    }
                 }
                 ring = turn.has_value();
                 if (ring) open_.judgeTheSizeAgain(run_);
