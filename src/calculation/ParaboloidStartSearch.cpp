@@ -7,6 +7,7 @@
 
 #include "calculation/OpenChanges.h"
 #include "calculation/ParaboloidLoop.h"
+#include "calculation/PointsOwnSize.h"
 #include "calculation/ProfileCoarseness.h"
 #include "calculation/ValleyFloorWalk.h"
 #include "engine/StartValues.h"
@@ -218,12 +219,8 @@ bool startAtMatchedSize(SurfaceFitRun& run) {
     JobState& job = run.job();
     if (!run.wholeSizeFree() || sizeSeeded(run)) return false;
     std::vector<std::int32_t> points;
-    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k) {
-        const auto last = static_cast<std::size_t>(3 * k);
-        if (last < job.UseFlags.size() &&
-            (job.UseFlags[last - 2] != 0 || job.UseFlags[last - 1] != 0 || job.UseFlags[last] != 0))
-            points.push_back(k);
-    }
+    for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
+        if (usedIdenticalPoint(job, k)) points.push_back(k);
     const double size = matchedSize(job.ShapeProfile, job, points);
     if (!(size > 0.0) || !std::isfinite(size)) return false;
     job.Params = withSize(run, job.Params, size);

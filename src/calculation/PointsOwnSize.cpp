@@ -11,12 +11,6 @@ namespace {
 
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
-bool used(const JobState& job, std::int32_t k) {
-    const std::size_t last = at(3 * k);
-    if (last >= job.UseFlags.size()) return false;
-    return job.UseFlags[last - 2] != 0 || job.UseFlags[last - 1] != 0 || job.UseFlags[last] != 0;
-}
-
 // Whether the estimated scales set the points' whole size.
 bool wholeSizeEstimated(const CalcSession& s) {
     return s.estimated(kScaleXYZ) || (s.estimated(kScaleX) && s.estimated(kScaleY) && s.estimated(kScaleZ));
@@ -29,11 +23,17 @@ double onGrid(double v) { return std::fabs(v) < 0x1p24 ? std::nearbyint(v * kGri
 
 }  // namespace
 
+bool usedIdenticalPoint(const JobState& job, std::int32_t k) {
+    const std::size_t last = at(3 * k);
+    if (last >= job.UseFlags.size()) return false;
+    return job.UseFlags[last - 2] != 0 || job.UseFlags[last - 1] != 0 || job.UseFlags[last] != 0;
+}
+
 double ownSizeOfPoints(const JobState& job) {
     double c[3] = {0.0, 0.0, 0.0};
     std::int32_t n = 0;
     for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
-        if (used(job, k)) {
+        if (usedIdenticalPoint(job, k)) {
             c[0] += job.MCS_X[k];
             c[1] += job.MCS_Y[k];
             c[2] += job.MCS_Z[at(k)];
@@ -43,7 +43,7 @@ double ownSizeOfPoints(const JobState& job) {
     for (double& v : c) v /= n;
     double sum2 = 0.0;
     for (std::int32_t k = 1; k <= job.IdenticalCount; ++k)
-        if (used(job, k)) {
+        if (usedIdenticalPoint(job, k)) {
             const double d[3] = {job.MCS_X[k] - c[0], job.MCS_Y[k] - c[1], job.MCS_Z[at(k)] - c[2]};
             sum2 += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
         }

@@ -64,6 +64,9 @@ class PointsInOwnSize {
     std::vector<double> z_;
 };
 
+// Whether identical point k has a coordinate in use.
+bool usedIdenticalPoint(const JobState& job, std::int32_t k);
+
 // The root mean square distance of the used identical MCS points from their centroid, in their
 // unit; 0 where fewer than two points are used or they have no spread.
 double ownSizeOfPoints(const JobState& job);
